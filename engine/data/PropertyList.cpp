@@ -1,0 +1,330 @@
+#include "engine/data/PropertyList.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/SafeFile.h"
+
+namespace engine {
+namespace {
+
+// Deeper nesting than this is refused, so that a hostile file cannot exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+std::string_view trimmed(std::string_view text) {
+    const char* spaces = " \t\r\n";
+    std::size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(spaces);
+    return text.substr(first, last - first + 1);
+}
+
+bool parseInteger(std::string_view text, std::int64_t& out) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+bool parseReal(std::string_view text, double& out) {
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    double number = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (result.ptr != text.data() + text.size()) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        std::size_t e = text.find_first_of("eE");
+        bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        number = tiny ? 0.0 : HUGE_VAL;
+    } else if (result.ec != std::errc{}) {
+        return false;
+    }
+    out = negative ? -number : number;
+    return true;
+}
+
+std::string formatReal(double number) {
+    if (std::isnan(number)) return "nan";
+    if (std::isinf(number)) return number > 0 ? "+infinity" : "-infinity";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+// Reads one property-list document; on failure `error` says why.
+class Reader {
+public:
+    explicit Reader(std::string& error) : error_(error) {}
+
+    bool readRoot(std::string_view text, const char* wantedRoot, Value& out) {
+        pugi::xml_document document;
+        auto result = document.load_buffer(text.data(), text.size(),
+                                           pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                           pugi::encoding_utf8);
+        if (!result) {
+            error_ = std::string("not well-formed XML (") + result.description() + " at byte " +
+                     std::to_string(result.offset) + ")";
+            return false;
+        }
+        pugi::xml_node root = document.document_element();
+        if (!root) return fail("no root element");
+        if (std::string_view(root.name()) == "plist") {
+            pugi::xml_node inner = firstElement(root);
+            if (!inner) return fail("empty <plist>");
+            if (nextElement(inner)) return fail("more than one value inside <plist>");
+            root = inner;
+        }
+        if (std::string_view(root.name()) != wantedRoot) {
+            return fail(std::string("the root is <") + root.name() + ">, not <" + wantedRoot + ">");
+        }
+        return readValue(root, 0, out);
+    }
+
+private:
+    static pugi::xml_node firstElement(pugi::xml_node parent) {
+        for (pugi::xml_node child : parent.children()) {
+            if (child.type() == pugi::node_element) return child;
+        }
+        return {};
+    }
+
+    static pugi::xml_node nextElement(pugi::xml_node node) {
+        for (node = node.next_sibling(); node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_element) return node;
+        }
+        return {};
+    }
+
+    bool fail(std::string why) {
+        error_ = std::move(why);
+        return false;
+    }
+
+    bool readText(pugi::xml_node node, std::string& out) {
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                out += child.value();
+            } else if (child.type() == pugi::node_element) {
+                return fail(std::string("<") + child.name() + "> inside <" + node.name() + ">");
+            }
+        }
+        return true;
+    }
+
+    bool readValue(pugi::xml_node node, int depth, Value& out) {
+        if (depth > kMaxDepth) return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        std::string_view name = node.name();
+        if (name == "dict") return readDictionary(node, depth, out);
+        if (name == "array") return readArray(node, depth, out);
+        if (name == "true" || name == "false") {
+            if (firstElement(node)) return fail("<" + std::string(name) + "> must be empty");
+            out = Value(name == "true");
+            return true;
+        }
+        std::string text;
+        if (!readText(node, text)) return false;
+        if (name == "string" || name == "date" || name == "data") {
+            out = Value(std::move(text));
+            return true;
+        }
+        if (name == "integer") {
+            std::int64_t number = 0;
+            if (!parseInteger(text, number)) return fail("bad <integer> \"" + text + "\"");
+            out = Value(number);
+            return true;
+        }
+        if (name == "real") {
+            double number = 0;
+            if (!parseReal(text, number)) return fail("bad <real> \"" + text + "\"");
+            out = Value(number);
+            return true;
+        }
+        return fail("unknown element <" + std::string(name) + ">");
+    }
+
+    bool readDictionary(pugi::xml_node node, int depth, Value& out) {
+        ValueMap map;
+        for (pugi::xml_node key = firstElement(node); key; key = nextElement(key)) {
+            if (std::string_view(key.name()) != "key") {
+                return fail(std::string("<") + key.name() + "> where a <key> belongs in <dict>");
+            }
+            std::string keyText;
+            if (!readText(key, keyText)) return false;
+            pugi::xml_node valueNode = nextElement(key);
+            if (!valueNode) return fail("the key \"" + keyText + "\" has no value");
+            if (std::string_view(valueNode.name()) == "key") return fail("the key \"" + keyText + "\" has no value");
+            Value value;
+            if (!readValue(valueNode, depth + 1, value)) return false;
+            map[std::move(keyText)] = std::move(value); // a repeated key keeps its last value
+            key = valueNode;
+        }
+        out = Value(std::move(map));
+        return true;
+    }
+
+    bool readArray(pugi::xml_node node, int depth, Value& out) {
+        ValueVector vector;
+        for (pugi::xml_node item = firstElement(node); item; item = nextElement(item)) {
+            Value value;
+            if (!readValue(item, depth + 1, value)) return false;
+            vector.push_back(std::move(value));
+        }
+        out = Value(std::move(vector));
+        return true;
+    }
+
+    std::string& error_;
+};
+
+bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out) {
+    std::string error;
+    Reader reader(error);
+    if (reader.readRoot(text, wantedRoot, out)) return true;
+    log("PropertyList: cannot read %s: %s", origin.c_str(), error.c_str());
+    return false;
+}
+
+// Escapes a text for element content. Besides the XML specials, carriage returns and other
+// control characters are written as character references, because a reader turns a raw "\r"
+// into "\n". A NUL byte cannot be expressed in XML; the text ends there.
+void appendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\0': return;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') {
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+void appendElement(std::string& out, const char* name, const std::string& text, int depth) {
+    out.append(static_cast<std::size_t>(depth), '\t');
+    out += '<';
+    out += name;
+    out += '>';
+    appendEscaped(out, text);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void writeValue(std::string& out, const Value& value, int depth) {
+    std::string indent(static_cast<std::size_t>(depth), '\t');
+    switch (value.type()) {
+    case Value::Type::Null: out += indent + "<string></string>\n"; break;
+    case Value::Type::String: appendElement(out, "string", value.asString(), depth); break;
+    case Value::Type::Integer: appendElement(out, "integer", std::to_string(value.asInt64()), depth); break;
+    case Value::Type::Real: appendElement(out, "real", formatReal(value.asDouble()), depth); break;
+    case Value::Type::Bool: out += indent + (value.asBool() ? "<true/>\n" : "<false/>\n"); break;
+    case Value::Type::Map:
+        if (value.asValueMap().empty()) {
+            out += indent + "<dict/>\n";
+            break;
+        }
+        out += indent + "<dict>\n";
+        for (const auto& [key, item] : value.asValueMap()) {
+            appendElement(out, "key", key, depth + 1);
+            writeValue(out, item, depth + 1);
+        }
+        out += indent + "</dict>\n";
+        break;
+    case Value::Type::Vector:
+        if (value.asValueVector().empty()) {
+            out += indent + "<array/>\n";
+            break;
+        }
+        out += indent + "<array>\n";
+        for (const Value& item : value.asValueVector()) writeValue(out, item, depth + 1);
+        out += indent + "</array>\n";
+        break;
+    }
+}
+
+std::string formatRoot(const Value& root) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    writeValue(out, root, 0);
+    out += "</plist>\n";
+    return out;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    if (path.empty()) {
+        log("PropertyList: cannot read a file with an empty name");
+        return std::nullopt;
+    }
+    std::optional<std::string> text = FileUtils::instance().readText(path);
+    if (!text) log("PropertyList: cannot read %s: no such file", path.c_str());
+    return text;
+}
+
+} // namespace
+
+std::optional<ValueMap> PropertyList::tryParseDictionary(std::string_view text, const std::string& origin) {
+    Value root;
+    if (!parseRoot(text, "dict", origin, root)) return std::nullopt;
+    return std::move(root.asValueMap());
+}
+
+std::optional<ValueVector> PropertyList::tryParseArray(std::string_view text, const std::string& origin) {
+    Value root;
+    if (!parseRoot(text, "array", origin, root)) return std::nullopt;
+    return std::move(root.asValueVector());
+}
+
+ValueMap PropertyList::parseDictionary(std::string_view text) {
+    return tryParseDictionary(text).value_or(ValueMap{});
+}
+
+ValueVector PropertyList::parseArray(std::string_view text) {
+    return tryParseArray(text).value_or(ValueVector{});
+}
+
+ValueMap PropertyList::readDictionary(const std::string& path) {
+    std::optional<std::string> text = readFile(path);
+    if (!text) return {};
+    return tryParseDictionary(*text, path).value_or(ValueMap{});
+}
+
+ValueVector PropertyList::readArray(const std::string& path) {
+    std::optional<std::string> text = readFile(path);
+    if (!text) return {};
+    return tryParseArray(*text, path).value_or(ValueVector{});
+}
+
+std::string PropertyList::formatDictionary(const ValueMap& map) {
+    return formatRoot(Value(map));
+}
+
+std::string PropertyList::formatArray(const ValueVector& vector) {
+    return formatRoot(Value(vector));
+}
+
+bool PropertyList::writeDictionary(const std::string& path, const ValueMap& map) {
+    return writeFileAtomically(path, formatDictionary(map));
+}
+
+bool PropertyList::writeArray(const std::string& path, const ValueVector& vector) {
+    return writeFileAtomically(path, formatArray(vector));
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The key-value store for stored settings.
+#include <optional>
+#include <string>
+
+#include "engine/data/Value.h"
+
+namespace engine {
+
+/// Stored settings: a property-list dictionary in the file "settings.xml" of the writable folder.
+/// Loaded on first use; every set writes the whole file at once through the safe writer. Values
+/// keep the type they were stored with; reads convert (an integer stored as the text "5" reads as
+/// 5). A settings file that cannot be read as a dictionary is moved aside to
+/// "settings.xml.corrupt-<unix time>" and the store starts empty, so nothing is silently lost.
+class SettingsStore {
+public:
+    /// The name of the settings file inside the writable folder.
+    static constexpr const char* kFileName = "settings.xml";
+
+    /// The one instance.
+    static SettingsStore& instance();
+
+    /// The integer under `key`, or `fallback` when absent or not readable as a number.
+    int getInteger(const std::string& key, int fallback = 0);
+    /// The flag under `key` (numbers: not zero; texts "true", "yes", "1"), or `fallback`.
+    bool getBool(const std::string& key, bool fallback = false);
+    /// The number under `key`, or `fallback`.
+    float getFloat(const std::string& key, float fallback = 0.0f);
+    /// The number under `key`, or `fallback`.
+    double getDouble(const std::string& key, double fallback = 0.0);
+    /// The text under `key` (numbers in decimal, flags as "true"/"false"), or `fallback`.
+    std::string getString(const std::string& key, const std::string& fallback = "");
+    /// The stored value itself, or a null value.
+    Value getValue(const std::string& key);
+
+    /// Each set stores the value with its type and writes the file at once. On a failed write the
+    /// value stays in memory (a later set or flush retries), a log line says why, and the result
+    /// is false.
+    bool setInteger(const std::string& key, int value);
+    bool setBool(const std::string& key, bool value);
+    bool setFloat(const std::string& key, float value);
+    bool setDouble(const std::string& key, double value);
+    bool setString(const std::string& key, const std::string& value);
+    bool setValue(const std::string& key, Value value);
+
+    /// True when a value is stored under `key`.
+    bool hasKey(const std::string& key);
+    /// Removes the value under `key` and writes the file; true when nothing needed writing or
+    /// the write succeeded.
+    bool remove(const std::string& key);
+    /// Writes the file if anything changed since the last good write; false when that failed.
+    bool flush();
+    /// Forgets the values in memory and loads again from the writable folder of now (for a host
+    /// that changes the folder, and for tests that simulate a restart).
+    void reload();
+    /// The full path of the settings file in use ("" before the first load).
+    const std::string& filePath() const { return path_; }
+
+private:
+    SettingsStore() = default;
+    void ensureLoaded();
+    void load();
+    void keepCorruptFileAside();
+    bool store(const std::string& key, Value value);
+
+    bool loaded_ = false;
+    bool dirty_ = false;
+    std::string path_;
+    ValueMap values_;
+};
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/files/FileUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+std::string withTrailingSlash(std::string folder) {
+    if (folder.empty()) return "./";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string defaultWritablePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/') return withTrailingSlash(dataHome) + "belvora/";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return withTrailingSlash(home) + ".local/share/belvora/";
+    return "/tmp/belvora/";
+}
+
+template <class Bytes>
+std::optional<Bytes> readWholeFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    Bytes bytes;
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        log("FileUtils: cannot read %s: read error", path.c_str());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils fileUtils;
+    return fileUtils;
+}
+
+FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
+
+void FileUtils::setAssetRoot(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    assetRoot_ = withTrailingSlash(folder);
+    cache_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard lock(mutex_);
+    searchPaths_ = paths;
+    cache_.clear();
+}
+
+std::vector<std::string> FileUtils::resolvedSearchFolders() const {
+    std::vector<std::string> folders;
+    folders.reserve(searchPaths_.size() + 1);
+    for (const std::string& entry : searchPaths_) {
+        if (entry.empty()) continue; // the asset root comes last anyway
+        folders.push_back(withTrailingSlash(isAbsolute(entry) ? entry : assetRoot_ + entry));
+    }
+    folders.push_back(assetRoot_);
+    return folders;
+}
+
+std::string FileUtils::resolveUncached(const std::string& name) const {
+    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    for (const std::string& folder : resolvedSearchFolders()) {
+        std::string candidate = folder + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    std::lock_guard lock(mutex_);
+    auto hit = cache_.find(name);
+    if (hit != cache_.end()) return hit->second;
+    std::string path = resolveUncached(name);
+    if (!path.empty()) cache_.emplace(name, path);
+    return path;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    if (name.empty()) return false;
+    if (isAbsolute(name)) return isRegularFile(name);
+    return !fullPathForFilename(name).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    return !path.empty() && isFolder(path);
+}
+
+std::optional<std::vector<unsigned char>> FileUtils::readData(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("FileUtils: cannot read \"%s\": not found", name.c_str());
+        return std::nullopt;
+    }
+    return readWholeFile<std::vector<unsigned char>>(path);
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("FileUtils: cannot read \"%s\": not found", name.c_str());
+        return std::nullopt;
+    }
+    return readWholeFile<std::string>(path);
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+    std::string path = withTrailingSlash(folder);
+    createDirectories(path);
+    std::lock_guard lock(mutex_);
+    writablePath_ = path;
+}
+
+std::string FileUtils::writablePath() const {
+    std::string path;
+    {
+        std::lock_guard lock(mutex_);
+        path = writablePath_;
+    }
+    if (!isFolder(path)) createDirectories(path);
+    return path;
+}
+
+bool FileUtils::createDirectories(const std::string& path) const {
+    if (path.empty()) return false;
+    if (isFolder(path)) return true;
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::size_t end = slash == std::string::npos ? path.size() : slash;
+        partial = path.substr(0, end);
+        if (!partial.empty() && !isFolder(partial) && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            log("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (!isFolder(path)) {
+        log("FileUtils: cannot create folder %s: a file is in the way", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        log("FileUtils: cannot remove %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    purgeCachedEntries();
+    return true;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        log("FileUtils: cannot rename %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return false;
+    }
+    purgeCachedEntries();
+    return true;
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    std::string prefix = withTrailingSlash(folder);
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (isFolder(prefix + name)) continue;
+        names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool FileUtils::isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+} // namespace engine

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+
+struct LogCapture {
+    LogCapture() { previous = engine::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    ~LogCapture() { engine::setLogSink(previous); }
+    std::vector<std::string> lines;
+    engine::LogSink previous;
+};
+
+// An asset root with the game's folder layout; restores the file finder afterwards.
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "files-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        savedRoot_ = files().assetRoot();
+        savedPaths_ = files().searchPaths();
+        files().setAssetRoot(root_);
+    }
+    void TearDown() override {
+        files().setAssetRoot(savedRoot_);
+        files().setSearchPaths(savedPaths_);
+        fs::remove_all(root_);
+    }
+    static FileUtils& files() { return FileUtils::instance(); }
+    std::string put(const std::string& relative, const std::string& content = "x") {
+        fs::path path = fs::path(root_) / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << content;
+        return path.string();
+    }
+
+    std::string root_, savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderWithTheRootLast) {
+    std::string early = put("image/home_title.png", "early");
+    put("zh-cn/home_title.png", "late");
+    std::string onlyLate = put("zh-cn/home_title_cn.png");
+    std::string atRoot = put("sound/click.mp3");
+    std::string absolute = put("elsewhere/extra.plist");
+    files().setSearchPaths({"image", "datalist/", root_ + "/elsewhere", "zh-cn/"});
+
+    EXPECT_EQ(files().fullPathForFilename("home_title.png"), early);
+    EXPECT_EQ(files().fullPathForFilename("home_title_cn.png"), onlyLate);
+    EXPECT_EQ(files().fullPathForFilename("extra.plist"), absolute);
+    EXPECT_EQ(files().fullPathForFilename("sound/click.mp3"), atRoot);
+    EXPECT_EQ(files().fullPathForFilename(atRoot), atRoot);
+    EXPECT_EQ(files().fullPathForFilename("missing.png"), "");
+    EXPECT_EQ(files().fullPathForFilename(root_ + "/missing.png"), "");
+    EXPECT_EQ(files().fullPathForFilename(""), "");
+    EXPECT_EQ(files().fullPathForFilename("image"), ""); // folders are not files
+
+    // Without the Chinese entry the variant is not found.
+    files().setSearchPaths({"image", "datalist", "fonts", "particles"});
+    EXPECT_EQ(files().fullPathForFilename("home_title_cn.png"), "");
+    EXPECT_TRUE(files().isFileExist("home_title.png"));
+    EXPECT_FALSE(files().isFileExist("home_title_cn.png"));
+}
+
+TEST_F(FileUtilsTest, LookupsAreCachedUntilPurged) {
+    files().setSearchPaths({"image", "zh-cn"});
+    std::string late = put("zh-cn/a.png");
+    EXPECT_EQ(files().fullPathForFilename("a.png"), late);
+    std::string early = put("image/a.png");
+    EXPECT_EQ(files().fullPathForFilename("a.png"), late);
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathForFilename("a.png"), early);
+    // A miss is not cached: a file that appears later is found.
+    EXPECT_EQ(files().fullPathForFilename("b.png"), "");
+    std::string b = put("image/b.png");
+    EXPECT_EQ(files().fullPathForFilename("b.png"), b);
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesAndReportsMissingOnes) {
+    files().setSearchPaths({"datalist"});
+    std::string bytes("a\0b\xff", 4);
+    put("datalist/blob.bin", bytes);
+    auto data = files().readData("blob.bin");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
+    EXPECT_EQ(files().readText("blob.bin"), bytes);
+    put("datalist/empty.txt", "");
+    EXPECT_EQ(files().readText("empty.txt"), std::string());
+    put("datalist/lvlTip.plist", "<plist><dict><key>tip</key><string>hi</string></dict></plist>");
+    EXPECT_EQ(engine::PropertyList::readDictionary("lvlTip.plist")["tip"].asString(), "hi"); // bare names resolve
+
+    LogCapture log;
+    EXPECT_FALSE(files().readData("nothing.bin").has_value());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("nothing.bin"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, WritableFolderIsCreatedAndEndsInASlash) {
+    std::string folder = root_ + "/data/nested";
+    files().setWritablePath(folder);
+    EXPECT_EQ(files().writablePath(), folder + "/");
+    EXPECT_TRUE(fs::is_directory(folder));
+    fs::remove_all(folder);
+    EXPECT_EQ(files().writablePath(), folder + "/");
+    EXPECT_TRUE(fs::is_directory(folder)); // made again when it went missing
+}
+
+TEST_F(FileUtilsTest, RemoveRenameAndList) {
+    std::string a = put("w/b.png"), b = put("w/.hidden.png");
+    put("w/a.jpg");
+    fs::create_directories(root_ + "/w/c.png");
+    EXPECT_EQ(files().listFiles(root_ + "/w"), (std::vector<std::string>{".hidden.png", "a.jpg", "b.png"}));
+    EXPECT_TRUE(files().listFiles(root_ + "/none").empty());
+
+    EXPECT_TRUE(files().renameFile(a, root_ + "/w/d.png"));
+    EXPECT_TRUE(files().removeFile(b));
+    EXPECT_EQ(files().listFiles(root_ + "/w/"), (std::vector<std::string>{"a.jpg", "d.png"}));
+    LogCapture log;
+    EXPECT_FALSE(files().removeFile(b));
+    EXPECT_FALSE(files().renameFile(b, a));
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(FileUtils, PlainFileNamesCannotLeaveTheirFolder) {
+    for (const char* good : {"location_photo_1.jpg", "check3.plist", ".hidden", "a b.png", "公主.png"}) {
+        EXPECT_TRUE(FileUtils::isPlainFileName(good)) << good;
+    }
+    const std::string bad[] = {"", ".", "..", "../settings.xml", "a/b.png", "/etc/passwd", "photos/", "..\\x",
+                               "x..", std::string("a\0b", 3)};
+    for (const std::string& name : bad) {
+        EXPECT_FALSE(FileUtils::isPlainFileName(name)) << name;
+    }
+}
+
+} // namespace

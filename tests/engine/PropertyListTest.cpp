@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
+
+namespace {
+
+using engine::PropertyList;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+struct LogCapture {
+    LogCapture() { previous = engine::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    ~LogCapture() { engine::setLogSink(previous); }
+    std::vector<std::string> lines;
+    engine::LogSink previous;
+};
+
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plist-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+ValueMap everyKind() {
+    ValueVector nested{Value(1), Value(-2.5), Value("three"), Value(false),
+                       Value(ValueVector{}), Value(ValueMap{{"deep", Value(ValueVector{Value(ValueMap{})})}})};
+    return ValueMap{
+        {"text", Value("plain")},
+        {"specials", Value("<a href=\"x\">&amp; 'q' ]]> </a>")},
+        {"unicode", Value("Prinzessin 公主 🎀 é")},
+        {"spaces", Value("  two  ")},
+        {"lines", Value("one\ntwo\tthree\r\nfour\rfive")},
+        {"controls", Value("bell\x07 escape\x1b")},
+        {"onlySpaces", Value("\n  \n")},
+        {"empty", Value("")},
+        {"zero", Value(0)},
+        {"big", Value(std::numeric_limits<std::int64_t>::max())},
+        {"small", Value(std::numeric_limits<std::int64_t>::min())},
+        {"real", Value(0.1)},
+        {"wholeReal", Value(3.0)},
+        {"tiny", Value(5e-324)},
+        {"infinite", Value(-std::numeric_limits<double>::infinity())},
+        {"yes", Value(true)},
+        {"no", Value(false)},
+        {"nested", Value(nested)},
+        {"", Value("empty key")},
+        {"<key & more>", Value("odd key")},
+    };
+}
+
+TEST(PropertyList, DictionaryRoundTripIsExact) {
+    ValueMap original = everyKind();
+    std::string text = PropertyList::formatDictionary(original);
+    EXPECT_EQ(PropertyList::parseDictionary(text), original) << text;
+
+    TempFolder folder;
+    ASSERT_TRUE(PropertyList::writeDictionary(folder.file("look.plist"), original));
+    EXPECT_EQ(PropertyList::readDictionary(folder.file("look.plist")), original);
+}
+
+TEST(PropertyList, ArrayRoundTripKeepsOrderAndTypes) {
+    ValueVector original{Value("1"), Value(1), Value(1.0), Value(true), Value(ValueMap{{"k", Value("v")}}), Value(ValueVector{Value("x")})};
+    TempFolder folder;
+    ASSERT_TRUE(PropertyList::writeArray(folder.file("list.plist"), original));
+    ValueVector back = PropertyList::readArray(folder.file("list.plist"));
+    EXPECT_EQ(back, original);
+    ASSERT_EQ(back.size(), 6u);
+    EXPECT_TRUE(back[0].isString());
+    EXPECT_TRUE(back[1].isInteger());
+    EXPECT_TRUE(back[2].isReal());
+}
+
+TEST(PropertyList, ReadsFilesWrittenByOtherTools) {
+    const char* text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>count</key> <integer> +42 </integer>
+    <key>scale</key><real>1.5E2</real>
+    <key>nothing</key><real>nan</real>
+    <key>when</key><date>2024-01-02T03:04:05Z</date>
+    <key>blob</key><data>AAEC</data>
+    <key>cdata</key><string><![CDATA[<raw> & more]]></string>
+    <key>entity</key><string>&#x516C;&lt;</string>
+    <key>flag</key><true/>
+    <key>dup</key><string>first</string>
+    <key>dup</key><string>last</string>
+    <key>empty</key><dict>
+    </dict>
+    <key>list</key><array/>
+</dict>
+</plist>)";
+    ValueMap map = PropertyList::parseDictionary(text);
+    EXPECT_EQ(map["count"], Value(42));
+    EXPECT_EQ(map["scale"], Value(150.0));
+    EXPECT_TRUE(std::isnan(map["nothing"].asDouble()));
+    EXPECT_EQ(map["when"], Value("2024-01-02T03:04:05Z"));
+    EXPECT_EQ(map["blob"], Value("AAEC"));
+    EXPECT_EQ(map["cdata"], Value("<raw> & more"));
+    EXPECT_EQ(map["entity"], Value("公<"));
+    EXPECT_EQ(map["flag"], Value(true));
+    EXPECT_EQ(map["dup"], Value("last"));
+    EXPECT_EQ(map["empty"], Value(ValueMap{}));
+    EXPECT_EQ(map["list"], Value(ValueVector{}));
+    // A bare root without the <plist> wrapper is read too.
+    EXPECT_EQ(PropertyList::parseArray("<array><string>a</string></array>"), ValueVector{Value("a")});
+}
+
+TEST(PropertyList, BrokenInputGivesEmptyResultAndSaysWhy) {
+    struct Case {
+        const char* text;
+        const char* reason; // a piece of the log line
+    };
+    const Case cases[] = {
+        {"", "not well-formed"},
+        {"not xml at all", "not well-formed"},
+        {"<plist><dict><key>a</key><string>b</dict></plist>", "not well-formed"},
+        {"<plist><array/></plist>", "the root is <array>"},
+        {"<plist></plist>", "empty <plist>"},
+        {"<plist><dict/><dict/></plist>", "more than one"},
+        {"<html><body/></html>", "the root is <html>"},
+        {"<dict><key>a</key></dict>", "has no value"},
+        {"<dict><key>a</key><key>b</key><string>x</string></dict>", "has no value"},
+        {"<dict><string>x</string></dict>", "where a <key> belongs"},
+        {"<dict><key>n</key><integer>12abc</integer></dict>", "bad <integer>"},
+        {"<dict><key>n</key><integer>99999999999999999999</integer></dict>", "bad <integer>"},
+        {"<dict><key>n</key><integer/></dict>", "bad <integer>"},
+        {"<dict><key>r</key><real>1.5.2</real></dict>", "bad <real>"},
+        {"<dict><key>s</key><string><b/></string></dict>", "<b> inside <string>"},
+        {"<dict><key>u</key><uid>1</uid></dict>", "unknown element <uid>"},
+        {"<dict><key>t</key><true><x/></true></dict>", "must be empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        EXPECT_TRUE(PropertyList::parseDictionary(c.text).empty());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST(PropertyList, DeepNestingIsRefusedNotFollowedToTheEndOfTheStack) {
+    std::string text = "<dict><key>k</key>";
+    for (int i = 0; i < 100000; ++i) text += "<array>";
+    for (int i = 0; i < 100000; ++i) text += "</array>";
+    text += "</dict>";
+    LogCapture log;
+    EXPECT_TRUE(PropertyList::parseDictionary(text).empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("nested deeper"), std::string::npos);
+}
+
+TEST(PropertyList, MissingFilesAndFailedWritesAreReported) {
+    TempFolder folder;
+    LogCapture log;
+    EXPECT_TRUE(PropertyList::readDictionary(folder.file("absent.plist")).empty());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("absent.plist"), std::string::npos) << log.lines.back();
+    EXPECT_TRUE(PropertyList::readArray("").empty());
+
+    std::ofstream(folder.file("array.plist")) << PropertyList::formatArray({Value(1)});
+    EXPECT_TRUE(PropertyList::readDictionary(folder.file("array.plist")).empty());
+    EXPECT_NE(log.lines.back().find(folder.file("array.plist")), std::string::npos) << log.lines.back();
+
+    EXPECT_FALSE(PropertyList::writeDictionary(folder.file("no/such/folder/x.plist"), {{"a", Value(1)}}));
+    EXPECT_FALSE(PropertyList::writeArray(folder.file("array.plist/x.plist"), {}));
+}
+
+TEST(PropertyList, NullIsWrittenAsEmptyText) {
+    ValueMap back = PropertyList::parseDictionary(PropertyList::formatDictionary({{"n", Value()}}));
+    EXPECT_EQ(back["n"], Value(""));
+}
+
+} // namespace
