@@ -1,0 +1,156 @@
+#include "engine/platform/egl/HeadlessContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/GLHeaders.h"
+
+namespace engine {
+namespace {
+
+constexpr EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+
+EGLConfig chooseConfig(EGLDisplay display, EGLint surfaceType) {
+    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, surfaceType,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                 EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0) return nullptr;
+    return config;
+}
+
+bool hasExtension(const char* name) {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions) return false;
+    const std::string list = std::string(" ") + extensions + " ";
+    return list.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+} // namespace
+
+std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("HeadlessContext: invalid size %d x %d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<HeadlessContext> context(new HeadlessContext());
+    if (context->initSurfaceless(width, height)) return context;
+    context->destroy();
+    if (context->initPbuffer(width, height)) return context;
+    context->destroy();
+    log("HeadlessContext: no EGL display with a GLES 2.0 context is available (EGL error 0x%x)",
+        eglGetError());
+    return nullptr;
+}
+
+HeadlessContext::~HeadlessContext() { destroy(); }
+
+bool HeadlessContext::initSurfaceless(int width, int height) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return false;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    display_ = display;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
+    EGLConfig config = chooseConfig(display, EGL_PBUFFER_BIT);
+    EGLContext context = eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                          kContextAttributes);
+    if (context == EGL_NO_CONTEXT) return false;
+    context_ = context;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+    surfaceless_ = true;
+    return createFramebuffer(width, height);
+}
+
+bool HeadlessContext::createFramebuffer(int width, int height) {
+    const bool packed = hasExtension("GL_OES_packed_depth_stencil");
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    glGenRenderbuffers(1, &depthStencilBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer_);
+    if (packed) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer_);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("HeadlessContext: the off-screen framebuffer of %d x %d is incomplete", width, height);
+        return false;
+    }
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits_);
+    size_ = {width, height};
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+bool HeadlessContext::initPbuffer(int width, int height) {
+    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    display_ = display;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
+    EGLConfig config = chooseConfig(display, EGL_PBUFFER_BIT);
+    if (!config) return false;
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) return false;
+    surface_ = surface;
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
+    if (context == EGL_NO_CONTEXT) return false;
+    context_ = context;
+    if (!eglMakeCurrent(display, surface, surface, context)) return false;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits_);
+    size_ = {width, height};
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+bool HeadlessContext::makeCurrent() {
+    auto surface = static_cast<EGLSurface>(surface_ ? surface_ : EGL_NO_SURFACE);
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), surface, surface, static_cast<EGLContext>(context_))) {
+        log("HeadlessContext: eglMakeCurrent failed (0x%x)", eglGetError());
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    GLStateCache::invalidate(); // the cached bindings belonged to whichever context was current
+    return true;
+}
+
+void HeadlessContext::swapBuffers() {
+    if (surface_) {
+        eglSwapBuffers(static_cast<EGLDisplay>(display_), static_cast<EGLSurface>(surface_));
+    } else {
+        glFlush();
+    }
+}
+
+void HeadlessContext::destroy() {
+    auto display = static_cast<EGLDisplay>(display_);
+    if (context_ && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_))) {
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+        if (depthStencilBuffer_) glDeleteRenderbuffers(1, &depthStencilBuffer_);
+    }
+    framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
+    if (display_) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
+    if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+    context_ = surface_ = nullptr;
+    display_ = nullptr; // the display stays initialised: other contexts of the process may share it
+    stencilBits_ = 0;
+    surfaceless_ = false;
+}
+
+} // namespace engine

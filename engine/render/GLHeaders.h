@@ -1,0 +1,4 @@
+#pragma once
+// The OpenGL ES 2.0 API with the extensions the engine uses.
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>

@@ -1,0 +1,307 @@
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+// Larger pictures are refused: they are corrupt headers, not game art.
+constexpr unsigned kMaxDimension = 16384;
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+uint8_t multiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr info) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    info->err->format_message(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void ignoreJpegMessage(j_common_ptr, int) {}
+
+} // namespace
+
+Image::Image(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(size_t(width_) * height_ * 4, 0) {}
+
+void Image::clear() {
+    width_ = height_ = 0;
+    premultiplied_ = false;
+    pixels_.clear();
+}
+
+bool Image::loadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) {
+        clear();
+        log("Image: cannot read '%s'", path.c_str());
+        return false;
+    }
+    if (!loadBytes(bytes.data(), bytes.size())) {
+        log("Image: '%s' is not a picture that can be decoded", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::loadBytes(const uint8_t* data, size_t size) {
+    clear();
+    if (!data || size < 4) {
+        log("Image: too few bytes to decode (%zu)", size);
+        return false;
+    }
+    if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
+        return decodePng(data, size);
+    if (data[0] == 0xff && data[1] == 0xd8) return decodeJpeg(data, size);
+    log("Image: unknown picture format");
+    return false;
+}
+
+bool Image::decodePng(const uint8_t* data, size_t size) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) {
+        log("Image: corrupt PNG: %s", png.message);
+        return false;
+    }
+    if (png.width > kMaxDimension || png.height > kMaxDimension) {
+        log("Image: PNG of %u x %u is too large", png.width, png.height);
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        log("Image: corrupt PNG: %s", png.message);
+        png_image_free(&png);
+        return false;
+    }
+    width_ = int(png.width);
+    height_ = int(png.height);
+    pixels_ = std::move(pixels);
+    return true;
+}
+
+bool Image::decodeJpeg(const uint8_t* data, size_t size) {
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onJpegError;
+    errors.base.emit_message = ignoreJpegMessage;
+    std::vector<uint8_t> rgb;
+    if (setjmp(errors.jump)) {
+        log("Image: corrupt JPEG: %s", errors.message);
+        jpeg_destroy_decompress(&info);
+        clear();
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) {
+        log("Image: JPEG of %u x %u is too large", info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int width = int(info.output_width), height = int(info.output_height);
+    rgb.resize(size_t(width) * height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+
+    width_ = width;
+    height_ = height;
+    pixels_.resize(size_t(width) * height * 4);
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {
+        pixels_[i * 4 + 0] = rgb[i * 3 + 0];
+        pixels_[i * 4 + 1] = rgb[i * 3 + 1];
+        pixels_[i * 4 + 2] = rgb[i * 3 + 2];
+        pixels_[i * 4 + 3] = 255;
+    }
+    return true;
+}
+
+std::vector<uint8_t> Image::encodePng() const {
+    if (empty()) return {};
+    Image straight = *this;
+    straight.unpremultiply();
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(width_);
+    png.height = png_uint_32(height_);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) {
+        log("Image: PNG encoding failed: %s", png.message);
+        return {};
+    }
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.data(), 0, nullptr)) {
+        log("Image: PNG encoding failed: %s", png.message);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<uint8_t> Image::encodeJpeg(int quality) const {
+    if (empty()) return {};
+    Image overBlack = *this;
+    overBlack.premultiply();
+    std::vector<uint8_t> rowRgb(size_t(width_) * 3);
+
+    jpeg_compress_struct info;
+    JpegErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onJpegError;
+    errors.base.emit_message = ignoreJpegMessage;
+    unsigned char* buffer = nullptr;
+    unsigned long bufferSize = 0;
+    if (setjmp(errors.jump)) {
+        log("Image: JPEG encoding failed: %s", errors.message);
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &bufferSize);
+    info.image_width = JDIMENSION(width_);
+    info.image_height = JDIMENSION(height_);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 0, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const uint8_t* source = overBlack.data() + size_t(info.next_scanline) * width_ * 4;
+        for (int x = 0; x < width_; ++x) std::memcpy(&rowRgb[size_t(x) * 3], source + size_t(x) * 4, 3);
+        JSAMPROW row = rowRgb.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + bufferSize);
+    std::free(buffer);
+    return bytes;
+}
+
+bool Image::saveToFile(const std::string& path, ImageFormat format, int quality, const FileWriter& writer) const {
+    if (format == ImageFormat::Unknown) format = formatForPath(path);
+    if (format == ImageFormat::Unknown) {
+        log("Image: cannot tell the format to save '%s' in", path.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes = format == ImageFormat::Png ? encodePng() : encodeJpeg(quality);
+    if (bytes.empty()) return false;
+    const bool ok = writer ? writer(path, bytes) : writeWholeFile(path, bytes);
+    if (!ok) log("Image: cannot write '%s'", path.c_str());
+    return ok;
+}
+
+void Image::premultiply() {
+    if (premultiplied_) return;
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        const uint8_t a = pixels_[i + 3];
+        if (a == 255) continue;
+        pixels_[i + 0] = multiply(pixels_[i + 0], a);
+        pixels_[i + 1] = multiply(pixels_[i + 1], a);
+        pixels_[i + 2] = multiply(pixels_[i + 2], a);
+    }
+    premultiplied_ = true;
+}
+
+void Image::unpremultiply() {
+    if (!premultiplied_) return;
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        const unsigned a = pixels_[i + 3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c) pixels_[i + c] = uint8_t(std::min(255u, (pixels_[i + c] * 255u + a / 2) / a));
+    }
+    premultiplied_ = false;
+}
+
+void Image::flipVertically() {
+    const size_t stride = size_t(width_) * 4;
+    std::vector<uint8_t> row(stride);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = pixels_.data() + stride * top;
+        uint8_t* b = pixels_.data() + stride * bottom;
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+}
+
+Color4B Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const uint8_t* p = pixels_.data() + (size_t(y) * width_ + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::setPixel(int x, int y, Color4B color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = pixels_.data() + (size_t(y) * width_ + x) * 4;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+void Image::fill(Color4B color) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) setPixel(x, y, color);
+}
+
+ImageFormat Image::formatForPath(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos) return ImageFormat::Unknown;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "png") return ImageFormat::Png;
+    if (extension == "jpg" || extension == "jpeg") return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+} // namespace engine

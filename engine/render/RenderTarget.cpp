@@ -1,0 +1,121 @@
+#include "engine/render/RenderTarget.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+// Premultiplied colour as the clear writes it into a premultiplied canvas.
+Color4F premultiplied(Color4F c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+void clearBound(Color4F color) {
+    const Color4F c = premultiplied(color);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+} // namespace
+
+RenderTarget* RenderTarget::create(int width, int height) {
+    return createWith(new RenderTarget(), [&](RenderTarget* t) { return t->initWithSize(width, height); });
+}
+
+RenderTarget::~RenderTarget() {
+    if (renderer_) end();
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+}
+
+bool RenderTarget::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("RenderTarget: invalid size %d x %d", width, height);
+        return false;
+    }
+    texture_ = Texture2D::createWithData(nullptr, TexturePixelFormat::RGBA8888, width, height, true);
+    if (!texture_) return false;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glViewport(0, 0, width, height);
+        clearBound({0, 0, 0, 0});
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (!complete) {
+        log("RenderTarget: the framebuffer of %d x %d is incomplete", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void RenderTarget::begin(Renderer& renderer) {
+    if (renderer_) {
+        log("RenderTarget: begin while already drawing into this canvas");
+        return;
+    }
+    renderer_ = &renderer;
+    renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)));
+}
+
+void RenderTarget::beginWithClear(Renderer& renderer, Color4F color) {
+    begin(renderer);
+    if (renderer_ == &renderer) clearBound(color);
+}
+
+void RenderTarget::clear(Renderer& renderer, Color4F color) {
+    if (renderer_) {
+        renderer_->flush();
+        clearBound(color);
+        renderer_->invalidateState(); // the clear changed the masks clipping relies on
+        return;
+    }
+    beginWithClear(renderer, color);
+    end();
+}
+
+void RenderTarget::end() {
+    if (!renderer_) {
+        log("RenderTarget: end without begin");
+        return;
+    }
+    renderer_->endTarget();
+    renderer_ = nullptr;
+}
+
+Image RenderTarget::readPixels() const {
+    Image image(width_, height_);
+    if (image.empty()) return image;
+    if (renderer_) renderer_->flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    image.flipVertically();
+    image.setPremultiplied(true);
+    return image;
+}
+
+} // namespace engine

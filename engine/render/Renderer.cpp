@@ -1,0 +1,306 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/ProgramCache.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxBatchVertices = 65536; // 16-bit indices
+constexpr int kStencilBits = 8;
+const Mat4 kIdentity;
+
+} // namespace
+
+Renderer::Renderer() {
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+}
+
+Renderer::~Renderer() {
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+void Renderer::createBuffers() {
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+}
+
+void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Color4F clearColor) {
+    flush();
+    stats_ = {};
+    projections_.assign(1, projection);
+    stencilLevels_.clear();
+    writingStencil_ = false;
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::endFrame() {
+    flush();
+    if (!stencilLevels_.empty()) {
+        log("Renderer: %d stencil clips were left open at the end of the frame", stencilDepth());
+        stencilLevels_.clear();
+        writingStencil_ = false;
+        applyStencilState();
+    }
+    if (!targets_.empty()) log("Renderer: %zu render targets were left open at the end of the frame", targets_.size());
+    lastStats_ = stats_;
+}
+
+GLProgram* Renderer::stencilProgramFor(Texture2D* texture, GLProgram* program) {
+    if (!writingStencil_ || !texture || stencilAlphaThreshold_ >= 1) return program;
+    return ProgramCache::instance().program(programkeys::positionTextureColorAlphaTest);
+}
+
+void Renderer::prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount) {
+    const bool same = batchOpen_ && batchTexture_.get() == texture && batchProgram_.get() == program &&
+                      batchBlend_ == blend;
+    if (!same || vertices_.size() + vertexCount > kMaxBatchVertices) {
+        flush();
+        batchTexture_ = texture;
+        batchProgram_ = program;
+        batchBlend_ = blend;
+        batchOpen_ = true;
+    }
+}
+
+void Renderer::drawQuad(const V3F_C4B_T2F_Quad& quad, Texture2D* texture, GLProgram* program, BlendFunc blend) {
+    program = stencilProgramFor(texture, program);
+    if (!program) return;
+    prepareBatch(texture, program, blend, 4);
+    const auto base = uint16_t(vertices_.size());
+    vertices_.push_back(quad.bl);
+    vertices_.push_back(quad.br);
+    vertices_.push_back(quad.tl);
+    vertices_.push_back(quad.tr);
+    const uint16_t quadIndices[] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                    uint16_t(base + 3), uint16_t(base + 2), uint16_t(base + 1)};
+    indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
+    ++stats_.quads;
+}
+
+void Renderer::drawTriangles(const V3F_C4B_T2F* vertices, size_t count, Texture2D* texture, GLProgram* program,
+                             BlendFunc blend) {
+    program = stencilProgramFor(texture, program);
+    if (!program || !vertices) return;
+    count -= count % 3;
+    for (size_t start = 0; start < count;) {
+        const size_t chunk = std::min(count - start, kMaxBatchVertices - kMaxBatchVertices % 3);
+        prepareBatch(texture, program, blend, chunk);
+        const auto base = uint16_t(vertices_.size());
+        vertices_.insert(vertices_.end(), vertices + start, vertices + start + chunk);
+        for (size_t i = 0; i < chunk; ++i) indices_.push_back(uint16_t(base + i));
+        stats_.triangles += unsigned(chunk / 3);
+        start += chunk;
+    }
+}
+
+void Renderer::flush() {
+    if (indices_.empty()) {
+        batchOpen_ = false;
+        batchTexture_.reset();
+        batchProgram_.reset();
+        return;
+    }
+    if (!vertexBuffer_) createBuffers();
+    GLProgram* program = batchProgram_.get();
+    // Looked up before use(): building a program on first request makes it current.
+    const bool alphaTest = writingStencil_ &&
+                           program == ProgramCache::instance().program(programkeys::positionTextureColorAlphaTest);
+    program->use();
+    program->setUniformsForBuiltins(projection(), kIdentity);
+    if (alphaTest) program->setUniform1f(program->uniformLocation(glnames::alphaValue), stencilAlphaThreshold_);
+    GLStateCache::bindTexture(batchTexture_ ? batchTexture_->name() : 0);
+    GLStateCache::applyBlend(batchBlend_);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V3F_C4B_T2F)), vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kVertexAttribPosition);
+    glEnableVertexAttribArray(kVertexAttribColor);
+    glEnableVertexAttribArray(kVertexAttribTexCoord);
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, x)));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, color)));
+    glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, u)));
+    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ++stats_.drawCalls;
+
+    vertices_.clear();
+    indices_.clear();
+    batchOpen_ = false;
+    batchTexture_.reset();
+    batchProgram_.reset();
+}
+
+void Renderer::invalidateState() {
+    GLStateCache::invalidate();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    applyStencilState(); // raw GL may have changed stencil or colour masks
+}
+
+void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
+void Renderer::bindTexture(unsigned texture) { GLStateCache::bindTexture(texture); }
+void Renderer::useProgram(GLProgram* program) { if (program) program->use(); }
+void Renderer::countDrawCall() { ++stats_.drawCalls; }
+
+void Renderer::pushProjection(const Mat4& projection) {
+    flush();
+    projections_.push_back(projection);
+}
+
+void Renderer::popProjection() {
+    flush();
+    if (projections_.size() > 1) projections_.pop_back();
+    else log("Renderer: popProjection without a matching pushProjection");
+}
+
+const Mat4& Renderer::projection() const { return projections_.empty() ? kIdentity : projections_.back(); }
+
+unsigned Renderer::activeStencilMask() const {
+    unsigned mask = 0, bit = 1;
+    for (const StencilLevel& level : stencilLevels_) {
+        if (!level.active) continue;
+        mask |= bit;
+        bit <<= 1;
+    }
+    return mask;
+}
+
+void Renderer::applyStencilState() {
+    if (stencilLevels_.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xff);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    const unsigned mask = activeStencilMask();
+    if (!writingStencil_) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, GLint(mask), mask);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        return;
+    }
+    const StencilLevel& top = stencilLevels_.back();
+    if (!top.active) { // nowhere to write this clip: its stencil is drawn into nothing
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(0);
+        glStencilFunc(GL_ALWAYS, 0, 0);
+        return;
+    }
+    const unsigned bit = (mask + 1) >> 1; // active bits run from bit 0 up: this is the top one
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(bit);
+    glStencilFunc(GL_NEVER, GLint(bit), bit);
+    glStencilOp(top.inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+}
+
+void Renderer::beginStencilClip(bool inverted, float alphaThreshold) {
+    flush();
+    const int activeLevels = __builtin_popcount(activeStencilMask());
+    StencilLevel level{inverted, activeLevels < kStencilBits};
+    if (!level.active) log("Renderer: stencil clips nest deeper than %d levels; the inner ones clip nothing", kStencilBits);
+    stencilLevels_.push_back(level);
+    writingStencil_ = true;
+    stencilAlphaThreshold_ = alphaThreshold;
+    if (level.active) {
+        const unsigned bit = 1u << activeLevels;
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(bit);
+        glClearStencil(inverted ? 0xff : 0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(0);
+    }
+    applyStencilState();
+}
+
+void Renderer::beginClippedContent() {
+    flush();
+    writingStencil_ = false;
+    applyStencilState();
+}
+
+void Renderer::endStencilClip() {
+    flush();
+    if (stencilLevels_.empty()) {
+        log("Renderer: endStencilClip without a matching beginStencilClip");
+        return;
+    }
+    stencilLevels_.pop_back();
+    writingStencil_ = false;
+    applyStencilState();
+}
+
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection) {
+    flush();
+    TargetState saved;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved.framebuffer);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    saved.viewport = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    saved.stencilLevels = std::move(stencilLevels_);
+    saved.writingStencil = writingStencil_;
+    targets_.push_back(std::move(saved));
+    stencilLevels_.clear();
+    writingStencil_ = false;
+    applyStencilState();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    projections_.push_back(projection);
+}
+
+void Renderer::endTarget() {
+    flush();
+    if (targets_.empty()) {
+        log("Renderer: endTarget without a matching beginTarget");
+        return;
+    }
+    if (!stencilLevels_.empty()) log("Renderer: %d stencil clips were left open in a render target", stencilDepth());
+    TargetState saved = std::move(targets_.back());
+    targets_.pop_back();
+    if (projections_.size() > 1) projections_.pop_back();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
+    glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);
+    stencilLevels_ = std::move(saved.stencilLevels);
+    writingStencil_ = saved.writingStencil;
+    applyStencilState();
+}
+
+Image Renderer::readFramebuffer(const Viewport& pixels, bool opaque) {
+    flush();
+    Image image(pixels.width, pixels.height);
+    if (image.empty()) return image;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(pixels.x, pixels.y, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    image.flipVertically();
+    image.setPremultiplied(true);
+    if (opaque) {
+        for (size_t i = 3; i < image.byteSize(); i += 4) image.data()[i] = 255;
+    }
+    return image;
+}
+
+} // namespace engine

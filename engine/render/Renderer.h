@@ -1,0 +1,145 @@
+#pragma once
+// The batching renderer every node draws through.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Image.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+/// One vertex: position (3 floats), colour (4 bytes), texture coordinate (2 floats); 24 bytes.
+struct V3F_C4B_T2F {
+    float x = 0, y = 0, z = 0;
+    Color4B color;
+    float u = 0, v = 0;
+};
+static_assert(sizeof(V3F_C4B_T2F) == 24, "the vertex layout is shared with GL");
+
+/// Four vertices in triangle-strip order: bottom-left, bottom-right, top-left, top-right.
+struct V3F_C4B_T2F_Quad {
+    V3F_C4B_T2F bl, br, tl, tr;
+};
+
+/// A rectangle of pixels, origin at the bottom-left as GL counts.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const Viewport&) const = default;
+};
+
+/// What one frame sent to GL.
+struct FrameStats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+    unsigned triangles = 0; ///< triangles queued through drawTriangles
+};
+
+/// Queues quads and triangles and sends runs with the same texture, program and blend as one
+/// indexed draw call. Positions are world coordinates; the current projection maps them to the
+/// target. Anything that talks to GL directly must `flush()` first and `invalidateState()` after.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Starts a frame on the bound framebuffer: sets the viewport and base projection, clears
+    /// colour, depth and stencil, and resets the frame statistics.
+    void beginFrame(const Viewport& viewport, const Mat4& projection, Color4F clearColor);
+    /// Sends what is queued and closes the frame's statistics.
+    void endFrame();
+
+    /// Queues a quad in world coordinates.
+    void drawQuad(const V3F_C4B_T2F_Quad& quad, Texture2D* texture, GLProgram* program, BlendFunc blend);
+    /// Queues `count` vertices (a multiple of 3) as separate triangles; `texture` may be null.
+    void drawTriangles(const V3F_C4B_T2F* vertices, size_t count, Texture2D* texture, GLProgram* program,
+                       BlendFunc blend);
+    /// Sends everything queued. Afterwards no vertex or index buffer is bound and the three
+    /// standard attribute arrays are enabled, ready for client-side arrays.
+    void flush();
+    /// Forgets the cached GL state after raw GL calls and re-applies the clipping state.
+    void invalidateState();
+
+    /// Helpers for custom draws (after `flush()`): blend, texture on unit 0, program.
+    void applyBlend(BlendFunc blend);
+    void bindTexture(unsigned texture);
+    void useProgram(GLProgram* program);
+    /// Counts one draw call made outside the renderer.
+    void countDrawCall();
+
+    /// Makes `projection` current (flushing first).
+    void pushProjection(const Mat4& projection);
+    /// Returns to the previous projection (flushing first).
+    void popProjection();
+    /// The current projection.
+    const Mat4& projection() const;
+
+    /// Starts a stencil clip: what is drawn next, up to `beginClippedContent`, is the stencil.
+    /// Textured stencil pixels with alpha at or below `alphaThreshold` do not count (1 or more:
+    /// every drawn pixel counts). Inverted: content shows outside the stencil. Nests up to 8
+    /// levels; deeper clips are logged and clip nothing more.
+    void beginStencilClip(bool inverted, float alphaThreshold);
+    /// Ends the stencil: what is drawn next shows only inside every active clip.
+    void beginClippedContent();
+    /// Ends the innermost clip.
+    void endStencilClip();
+    /// Number of clips open.
+    int stencilDepth() const { return int(stencilLevels_.size()); }
+
+    /// Redirects drawing into framebuffer `framebuffer` of `width` × `height` pixels with
+    /// `projection` (flushing first). Clips of the outer target are suspended. Nests.
+    void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection);
+    /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
+    void endTarget();
+
+    /// Reads the rectangle `pixels` (origin bottom-left) of the bound framebuffer, top row
+    /// first. `opaque` sets every alpha to 255, as a screenshot wants.
+    Image readFramebuffer(const Viewport& pixels, bool opaque = true);
+
+    /// Statistics of the frame under way.
+    const FrameStats& frameStats() const { return stats_; }
+    /// Statistics of the last finished frame.
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+
+private:
+    struct StencilLevel {
+        bool inverted = false;
+        bool active = true; ///< false past the 8 levels the stencil buffer holds
+    };
+    struct TargetState {
+        int framebuffer = 0;
+        Viewport viewport;
+        std::vector<StencilLevel> stencilLevels;
+        bool writingStencil = false;
+    };
+
+    void prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount);
+    GLProgram* stencilProgramFor(Texture2D* texture, GLProgram* program);
+    void applyStencilState();
+    unsigned activeStencilMask() const;
+    void createBuffers();
+
+    std::vector<V3F_C4B_T2F> vertices_;
+    std::vector<uint16_t> indices_;
+    RefPtr<Texture2D> batchTexture_;
+    RefPtr<GLProgram> batchProgram_;
+    BlendFunc batchBlend_;
+    bool batchOpen_ = false;
+
+    unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::vector<Mat4> projections_;
+    std::vector<StencilLevel> stencilLevels_;
+    bool writingStencil_ = false;
+    float stencilAlphaThreshold_ = 1;
+    std::vector<TargetState> targets_;
+    FrameStats stats_, lastStats_;
+};
+
+} // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// A GL texture with its size, pixel format and premultiplication, and the byte count of all
+// textures alive for statistics.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Image;
+
+/// Pixel formats a texture can hold.
+enum class TexturePixelFormat {
+    RGBA8888, ///< four bytes a pixel
+    A8,       ///< one byte a pixel, read by shaders as alpha
+};
+
+/// A 2D texture. Row 0 of the uploaded data is texture coordinate t = 0. Filtering is linear by
+/// default; edges clamp (GL ES 2.0 needs that for sizes that are not powers of two).
+class Texture2D : public Ref {
+public:
+    /// Uploads `image`, premultiplying a copy if it is straight. Null (with a log line) on failure.
+    static Texture2D* createWithImage(const Image& image);
+    /// Uploads raw pixels (`data` may be null for an uninitialised texture). `premultiplied`
+    /// records what RGBA data holds.
+    static Texture2D* createWithData(const void* data, TexturePixelFormat format, int width, int height,
+                                     bool premultiplied = true);
+    ~Texture2D() override;
+
+    /// See createWithImage.
+    bool initWithImage(const Image& image);
+    /// See createWithData.
+    bool initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied);
+    /// Replaces the pixels of the rectangle at (x, y) of `width` × `height` with `data` in this
+    /// texture's format.
+    void updateData(const void* data, int x, int y, int width, int height);
+
+    /// Linear filtering (the default).
+    void setAntiAliasTexParameters();
+    /// Nearest-pixel filtering.
+    void setAliasTexParameters();
+
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    /// The size in points; one point is one pixel.
+    Size contentSize() const { return {float(width_), float(height_)}; }
+    TexturePixelFormat pixelFormat() const { return format_; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    /// The GL texture name.
+    unsigned name() const { return name_; }
+    /// Bytes of GPU memory the pixels take.
+    size_t byteSize() const { return byteSize_; }
+
+    /// Bytes held by all textures alive now.
+    static size_t aliveBytes();
+    /// The most bytes alive at once since the start (or the last reset).
+    static size_t peakBytes();
+    /// Sets the peak to the bytes alive now.
+    static void resetPeakBytes();
+
+private:
+    Texture2D() = default;
+    void setFilter(int filter);
+    void releaseGL();
+
+    unsigned name_ = 0;
+    int width_ = 0, height_ = 0;
+    TexturePixelFormat format_ = TexturePixelFormat::RGBA8888;
+    bool premultiplied_ = false;
+    size_t byteSize_ = 0;
+};
+
+} // namespace engine
