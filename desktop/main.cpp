@@ -1,14 +1,315 @@
+// The desktop runner: a window, or a headless (optionally scripted) run of the game.
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 
-// The desktop host. The window and the scripted headless run come with the renderer.
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("belvora 0.1");
-            return 0;
+#include "desktop/DemoScene.h"
+#include "desktop/HostServices.h"
+#include "desktop/RunStats.h"
+#include "desktop/RunnerOptions.h"
+#include "desktop/Script.h"
+#include "desktop/ScriptPlayer.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/SafeFile.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/SceneRenderer.h"
+#include "engine/platform/egl/HeadlessContext.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
+#include "game/app/GameEntry.h"
+
+#ifndef BELVORA_DEFAULT_ASSET_DIR
+#define BELVORA_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+using namespace engine;
+using desktop::RunnerOptions;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr long kHeadlessDefaultFrames = 120;
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+class Runner {
+public:
+    explicit Runner(const RunnerOptions& options) : options_(options) {}
+
+    int run() {
+        if (!loadScript()) return 2;
+        if (!setUpPlatform()) return 1;
+        setUpEngine();
+        if (!startGame()) return 1;
+        loop();
+        const int status = finish();
+        tearDown();
+        return status;
+    }
+
+private:
+    bool loadScript() {
+        if (options_.scriptPath.empty()) return true;
+        std::string text;
+        if (!readFile(options_.scriptPath, text)) {
+            std::fprintf(stderr, "belvora: cannot read the script %s\n", options_.scriptPath.c_str());
+            return false;
+        }
+        desktop::Script script = desktop::parseScript(text);
+        if (!script.ok) {
+            std::fprintf(stderr, "belvora: %s: %s\n", options_.scriptPath.c_str(), script.error.c_str());
+            return false;
+        }
+        commands_ = std::move(script.commands);
+        scripted_ = true;
+        return true;
+    }
+
+    bool setUpPlatform() {
+        if (options_.headless) {
+            headless_ = HeadlessContext::create(options_.screenWidth, options_.screenHeight);
+            if (!headless_) {
+                std::fputs("belvora: no headless GL context\n", stderr);
+                return false;
+            }
+            context_ = headless_.get();
+        } else {
+            window_ = SdlWindow::create("Belvora", options_.screenWidth, options_.screenHeight);
+            if (!window_) {
+                std::fputs("belvora: cannot open a window (try --headless)\n", stderr);
+                return false;
+            }
+            context_ = window_.get();
+            EditBox::setKeyboardListener([this](bool open) {
+                if (open) window_->startTextInput();
+                else window_->stopTextInput();
+            });
+        }
+        context_->makeCurrent();
+        return true;
+    }
+
+    void setUpEngine() {
+        FileUtils& files = FileUtils::instance();
+        files.setAssetRoot(options_.assetDir.empty() ? BELVORA_DEFAULT_ASSET_DIR : options_.assetDir);
+        if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+        if (!options_.language.empty()) Device::setLanguageFromCode(options_.language);
+        if (options_.dpi > 0) Device::setDpi(options_.dpi);
+        if (options_.headless) AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());
+        else AudioPlayer::instance().setBackend(std::make_unique<MixerAudioBackend>());
+        if (options_.seed) std::srand(*options_.seed);
+
+        LaunchOptions& launch = LaunchOptions::current();
+        launch.startScene = options_.scene;
+        launch.seed = options_.seed;
+        launch.headless = options_.headless;
+        launch.scripted = scripted_;
+        desktop::setRunnerOptions(options_);
+
+        Sprite::installTexturePathResolver();
+        Label::registerGameFonts();
+        Texture2D::resetPeakBytes();
+
+        Director& director = Director::instance();
+        const PixelSize size = context_->drawableSize();
+        director.setFrameSize({float(size.width), float(size.height)});
+        director.setClock(scripted_ || options_.headless ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
+        screen_ = std::make_unique<SceneRenderer>(*context_);
+        director.setFrameRenderer(screen_.get());
+    }
+
+    bool startGame() {
+        if (!options_.demo) app_ = game::createGameApplication();
+        if (!app_) {
+            if (!options_.demo) log("belvora: this build holds no game yet; showing the demo");
+            Director::instance().setDesignResolution({768, 1152});
+            Director::instance().runWithScene(desktop::createDemoScene());
+            return true;
+        }
+        if (!app_->applicationDidFinishLaunching()) {
+            std::fputs("belvora: the game did not start\n", stderr);
+            return false;
+        }
+        return true;
+    }
+
+    // --- Input -------------------------------------------------------------------------------
+
+    Vec2 designToPixels(Vec2 design) const {
+        const Director& director = Director::instance();
+        const Rect viewport = director.viewportRect();
+        const float x = viewport.origin.x + design.x * director.viewScaleX();
+        const float yUp = viewport.origin.y + design.y * director.viewScaleY();
+        return {x, director.frameSize().height - yUp};
+    }
+
+    void backKey() {
+        desktop::HostServices* host = desktop::hostServices();
+        if (host && host->onBack()) return;
+        Director::instance().dispatchBackKey();
+    }
+
+    void enterBackground() {
+        if (inBackground_) return;
+        inBackground_ = true;
+        if (app_) app_->applicationDidEnterBackground();
+        else Director::instance().pause();
+    }
+
+    void enterForeground() {
+        if (!inBackground_) return;
+        inBackground_ = false;
+        if (app_) app_->applicationWillEnterForeground();
+        else Director::instance().resume();
+    }
+
+    desktop::ScriptActions scriptActions() {
+        Director& director = Director::instance();
+        desktop::ScriptActions actions;
+        actions.down = [this, &director](Vec2 p) { director.dispatchTouchBegan(0, designToPixels(p)); };
+        actions.move = [this, &director](Vec2 p) { director.dispatchTouchMoved(0, designToPixels(p)); };
+        actions.up = [this, &director](Vec2 p) { director.dispatchTouchEnded(0, designToPixels(p)); };
+        actions.back = [this] { backKey(); };
+        actions.background = [this] { enterBackground(); };
+        actions.foreground = [this] { enterForeground(); };
+        actions.type = [](const std::string& text) { EditBox::insertTextIntoActive(text); };
+        actions.shot = [this](const std::string& name) {
+            screen_->requestScreenshot(options_.shotsDir + "/" + name + ".png");
+        };
+        actions.quit = [this] { quit_ = true; };
+        return actions;
+    }
+
+    void handleWindowEvents() {
+        Director& director = Director::instance();
+        for (const PlatformEvent& e : window_->pollEvents()) {
+            switch (e.type) {
+            case PlatformEventType::TouchBegan: director.dispatchTouchBegan(e.touchId, {e.x, e.y}); break;
+            case PlatformEventType::TouchMoved: director.dispatchTouchMoved(e.touchId, {e.x, e.y}); break;
+            case PlatformEventType::TouchEnded: director.dispatchTouchEnded(e.touchId, {e.x, e.y}); break;
+            case PlatformEventType::BackKey: backKey(); break;
+            case PlatformEventType::TextInput: EditBox::insertTextIntoActive(e.text); break;
+            case PlatformEventType::TextBackspace: EditBox::deleteBackwardInActive(); break;
+            case PlatformEventType::EnterBackground: enterBackground(); break;
+            case PlatformEventType::EnterForeground: enterForeground(); break;
+            case PlatformEventType::Resized: director.setFrameSize({e.x, e.y}); break;
+            case PlatformEventType::Quit: quit_ = true; break;
+            }
         }
     }
-    std::fputs("belvora: the game cannot start yet: the renderer is not built.\n", stderr);
-    return 1;
+
+    // --- The loop ----------------------------------------------------------------------------
+
+    void loop() {
+        Director& director = Director::instance();
+        std::unique_ptr<desktop::ScriptPlayer> player;
+        if (scripted_) player = std::make_unique<desktop::ScriptPlayer>(commands_, scriptActions(), kFrameSeconds);
+        long limit = options_.frames;
+        if (limit < 0 && options_.headless && !scripted_) limit = kHeadlessDefaultFrames;
+        long frame = 0;
+        auto last = std::chrono::steady_clock::now();
+        while (!quit_ && !director.isEnded() && (limit < 0 || frame < limit)) {
+            if (window_) handleWindowEvents();
+            if (player) {
+                player->beforeFrame();
+                if (quit_ || player->finished()) break;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            const float hostDt = scripted_ || options_.headless ? float(kFrameSeconds)
+                                                                : std::chrono::duration<float>(now - last).count();
+            last = now;
+            // The host's services (toasts, dialogs, bridge requests) get their frame here.
+            if (desktop::HostServices* host = desktop::hostServices()) host->update(hostDt);
+
+            const auto start = std::chrono::steady_clock::now();
+            director.mainLoop();
+            if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
+            const double cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            stats_.addFrame(cpuMs, screen_->lastFrameStats().drawCalls);
+            ++frame;
+        }
+        // A shot asked for by the last command still gets its picture.
+        if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots();
+    }
+
+    int finish() {
+        int status = 0;
+        for (const auto& [path, ok] : screen_->screenshots()) {
+            if (!ok) status = 1;
+            else log("belvora: wrote %s", path.c_str());
+        }
+        if (!options_.statsPath.empty()) {
+            stats_.setTexturePeakBytes(Texture2D::peakBytes());
+            const std::string json = stats_.toJson();
+            if (!writeFileAtomically(options_.statsPath, json)) status = 1;
+        }
+        return status;
+    }
+
+    void tearDown() {
+        Director& director = Director::instance();
+        director.reset();
+        app_.reset();
+        desktop::setHostServices(nullptr);
+        EditBox::setKeyboardListener({});
+        TextureCache::instance().removeAll();
+        ProgramCache::instance().removeAll();
+        screen_.reset();
+    }
+
+    RunnerOptions options_;
+    std::vector<desktop::ScriptCommand> commands_;
+    bool scripted_ = false;
+    std::unique_ptr<HeadlessContext> headless_;
+    std::unique_ptr<SdlWindow> window_;
+    GraphicsContext* context_ = nullptr;
+    std::unique_ptr<SceneRenderer> screen_;
+    std::unique_ptr<Application> app_;
+    desktop::RunStats stats_;
+    bool quit_ = false;
+    bool inBackground_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunnerOptions options;
+    std::string error;
+    if (!desktop::parseRunnerOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "belvora: %s\n%s", error.c_str(), desktop::runnerUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktop::runnerUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("belvora 0.1");
+        return 0;
+    }
+    return Runner(options).run();
 }

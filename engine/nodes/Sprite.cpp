@@ -1,0 +1,229 @@
+#include "engine/nodes/Sprite.h"
+
+#include <mutex>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 transformed(const AffineTransform& t, float x, float y) { return t.apply(Vec2{x, y}); }
+
+} // namespace
+
+void Sprite::installTexturePathResolver() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TextureCache::instance().setPathResolver([](const std::string& name) {
+            const std::string path = FileUtils::instance().fullPathForFilename(name);
+            return path.empty() ? name : path;
+        });
+    });
+}
+
+Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+
+Sprite::~Sprite() = default;
+
+Sprite* Sprite::create() {
+    return createWith(new Sprite, [](Sprite* s) { return s->initWithTexture(nullptr, Rect{}); });
+}
+
+Sprite* Sprite::create(const std::string& fileName) {
+    return createWith(new Sprite, [&](Sprite* s) { return s->initWithFile(fileName); });
+}
+
+Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
+    installTexturePathResolver();
+    Texture2D* texture = TextureCache::instance().addImage(fileName);
+    if (!texture) return nullptr;
+    return createWithTexture(texture, rect);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) {
+        log("Sprite: createWithTexture without a texture");
+        return nullptr;
+    }
+    return createWith(new Sprite, [&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) {
+        log("Sprite: createWithTexture without a texture");
+        return nullptr;
+    }
+    return createWith(new Sprite, [&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    const Rect whole = texture ? Rect{Vec2{}, texture->contentSize()} : Rect{};
+    return initWithTexture(texture, whole);
+}
+
+bool Sprite::initWithFile(const std::string& fileName) {
+    installTexturePathResolver();
+    Texture2D* texture = TextureCache::instance().addImage(fileName);
+    if (!texture) {
+        log("Sprite: cannot show picture '%s'", fileName.c_str());
+        return false;
+    }
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    if (rect.size.width < 0 || rect.size.height < 0) {
+        log("Sprite: texture rectangle of negative size");
+        return false;
+    }
+    texture_ = texture;
+    flipX_ = flipY_ = false;
+    blendSet_ = false;
+    updateBlendForTexture();
+    setTextureRect(rect);
+    updateVertexColor();
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture_.get() == texture) return;
+    texture_ = texture;
+    updateBlendForTexture();
+    updateTextureCoords();
+    updateVertexColor();
+}
+
+void Sprite::setTexture(const std::string& fileName) {
+    installTexturePathResolver();
+    Texture2D* texture = TextureCache::instance().addImage(fileName);
+    if (!texture) {
+        log("Sprite: cannot show picture '%s'", fileName.c_str());
+        return;
+    }
+    setTexture(texture);
+    setTextureRect(Rect{Vec2{}, texture->contentSize()});
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    textureRect_ = rect;
+    setContentSize(rect.size);
+    const float w = rect.size.width, h = rect.size.height;
+    quad_.bl.x = 0, quad_.bl.y = 0;
+    quad_.br.x = w, quad_.br.y = 0;
+    quad_.tl.x = 0, quad_.tl.y = h;
+    quad_.tr.x = w, quad_.tr.y = h;
+    updateTextureCoords();
+}
+
+void Sprite::setFlipX(bool flip) {
+    if (flipX_ == flip) return;
+    flipX_ = flip;
+    updateTextureCoords();
+}
+
+void Sprite::setFlipY(bool flip) {
+    if (flipY_ == flip) return;
+    flipY_ = flip;
+    updateTextureCoords();
+}
+
+void Sprite::setBlendFunc(BlendFunc blend) {
+    blend_ = blend;
+    blendSet_ = true;
+}
+
+void Sprite::setShaderProgram(GLProgram* program) { program_ = program; }
+
+GLProgram* Sprite::shaderProgram() const { return program_ ? program_.get() : standardProgram(); }
+
+GLProgram* Sprite::standardProgram() const {
+    return ProgramCache::instance().program(texture_ ? programkeys::positionTextureColor : programkeys::positionColor);
+}
+
+void Sprite::updateBlendForTexture() {
+    if (blendSet_) return;
+    blend_ = (!texture_ || texture_->hasPremultipliedAlpha()) ? BlendFunc::premultiplied() : BlendFunc::straight();
+}
+
+void Sprite::updateTextureCoords() {
+    float left = 0, right = 1, top = 0, bottom = 1;
+    if (texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0) {
+        const float tw = float(texture_->pixelWidth()), th = float(texture_->pixelHeight());
+        left = textureRect_.minX() / tw;
+        right = textureRect_.maxX() / tw;
+        // Row 0 of the texture is the top of the picture, and rectangles count from the top.
+        top = textureRect_.minY() / th;
+        bottom = textureRect_.maxY() / th;
+    }
+    if (flipX_) std::swap(left, right);
+    if (flipY_) std::swap(top, bottom);
+    quad_.bl.u = left, quad_.bl.v = bottom;
+    quad_.br.u = right, quad_.br.v = bottom;
+    quad_.tl.u = left, quad_.tl.v = top;
+    quad_.tr.u = right, quad_.tr.v = top;
+}
+
+void Sprite::updateVertexColor() {
+    const Color3B c = displayedColor();
+    const uint8_t a = displayedOpacity();
+    Color4B color{c.r, c.g, c.b, a};
+    const bool premultiplied = !texture_ || texture_->hasPremultipliedAlpha();
+    if (premultiplied) {
+        color.r = uint8_t(c.r * a / 255);
+        color.g = uint8_t(c.g * a / 255);
+        color.b = uint8_t(c.b * a / 255);
+    }
+    quad_.bl.color = quad_.br.color = quad_.tl.color = quad_.tr.color = color;
+}
+
+void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    updateVertexColor();
+}
+
+void Sprite::updateDisplayedColor(Color3B parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    updateVertexColor();
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (textureRect_.size.width <= 0 || textureRect_.size.height <= 0) return;
+    GLProgram* program = shaderProgram();
+    if (!program) return;
+    V3F_C4B_T2F_Quad world = quad_;
+    for (V3F_C4B_T2F* v : {&world.bl, &world.br, &world.tl, &world.tr}) {
+        const Vec2 p = transformed(nodeToWorld, v->x, v->y);
+        v->x = p.x;
+        v->y = p.y;
+    }
+    renderer.drawQuad(world, texture_.get(), program, blend_);
+}
+
+bool Sprite::beginCustomDraw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    GLProgram* program = shaderProgram();
+    if (!texture_ || !program) return false;
+    renderer.flush();
+    renderer.applyBlend(blend_);
+    renderer.useProgram(program);
+    program->setUniformsForBuiltins(renderer.projection(), Mat4::fromAffine(nodeToWorld));
+    renderer.bindTexture(texture_->name());
+    return true;
+}
+
+void Sprite::endCustomDraw(Renderer& renderer) {
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), &quad_.bl.x);
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F), &quad_.bl.color);
+    glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), &quad_.bl.u);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    renderer.countDrawCall();
+    renderer.invalidateState();
+}
+
+} // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/platform/LaunchOptions.h"
+
+namespace engine {
+
+LaunchOptions& LaunchOptions::current() {
+    static LaunchOptions options;
+    return options;
+}
+
+} // namespace engine
