@@ -162,27 +162,52 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size) {
     return true;
 }
 
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void onPngError(png_structp png, png_const_charp message) {
+    log("Image: PNG encoding failed: %s", message);
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
 std::vector<uint8_t> Image::encodePng() const {
     if (empty()) return {};
     Image straight = *this;
     straight.unpremultiply();
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width_);
-    png.height = png_uint_32(height_);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) {
-        log("Image: PNG encoding failed: %s", png.message);
+
+    // One pass with a fast deflate level: saving a look happens while a child waits, and the
+    // smallest file is not worth a second of her time.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, ignorePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        log("Image: PNG encoding failed: out of memory");
+        png_destroy_write_struct(&png, nullptr);
         return {};
     }
-    std::vector<uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.data(), 0, nullptr)) {
-        log("Image: PNG encoding failed: %s", png.message);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(width_) * size_t(height_));
+    std::vector<png_bytep> rows(static_cast<size_t>(height_));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         return {};
     }
-    bytes.resize(size);
+    png_set_write_fn(png, &bytes, appendPngBytes, nullptr);
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(width_), png_uint_32(height_), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    for (int y = 0; y < height_; ++y) rows[size_t(y)] = straight.data() + size_t(y) * size_t(width_) * 4;
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 
