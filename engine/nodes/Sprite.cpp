@@ -218,6 +218,11 @@ bool Sprite::beginCustomDraw(Renderer& renderer, const AffineTransform& nodeToWo
 }
 
 void Sprite::endCustomDraw(Renderer& renderer) {
+    // Client-side arrays: no buffer bound, and all three attributes on, whatever ran before.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(kVertexAttribPosition);
+    glEnableVertexAttribArray(kVertexAttribColor);
+    glEnableVertexAttribArray(kVertexAttribTexCoord);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), &quad_.bl.x);
     glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F), &quad_.bl.color);
     glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), &quad_.bl.u);
