@@ -1,0 +1,200 @@
+#include "game/photos/PictureLocalHandle.h"
+
+#include <ctime>
+#include <optional>
+
+#include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+
+namespace game {
+
+namespace {
+
+// The process-wide dictionary; empty optional until first use.
+std::optional<engine::ValueMap>& sharedDic() {
+    static std::optional<engine::ValueMap> dic;
+    return dic;
+}
+
+bool isAllDigits(const std::string& text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// True for a value that is neither a photo number nor one of the ways of saying "empty".
+bool isUnusable(const engine::Value& value) {
+    if (PictureLocalHandle::photoNumberOf(value) != 0) return false;
+    if (value.isNull()) return false;
+    if (value.isString() && value.asString().empty()) return false;
+    if (value.isInteger()) return value.asInt(-1) != 0;
+    return !(value.isString() && isAllDigits(value.asString()) && value.asInt(-1) == 0);
+}
+
+void keepCorruptFileAside(const std::string& path) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string candidate = aside;
+    for (int n = 2; files.isFileExist(candidate); ++n) candidate = aside + "-" + std::to_string(n);
+    if (files.renameFile(path, candidate)) {
+        engine::log("PictureLocalHandle: the photo index %s is damaged; kept it as %s and started with an empty photo wall",
+                    path.c_str(), candidate.c_str());
+    } else {
+        engine::log("PictureLocalHandle: the photo index %s is damaged and could not be moved aside; started with an empty photo wall",
+                    path.c_str());
+    }
+}
+
+} // namespace
+
+std::string PictureLocalHandle::getPhotosLocationFilePath() {
+    return engine::FileUtils::instance().writablePath() + kIndexFileName;
+}
+
+engine::ValueMap& PictureLocalHandle::sharePhotosLocationDic() {
+    std::optional<engine::ValueMap>& dic = sharedDic();
+    if (!dic) {
+        dic.emplace();
+        loadFromFile(*dic);
+    }
+    return *dic;
+}
+
+void PictureLocalHandle::forgetPhotosLocationDic() {
+    sharedDic().reset();
+}
+
+void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    std::string path = getPhotosLocationFilePath();
+    if (!files.isFileExist(path)) return; // nothing saved yet
+    std::optional<std::string> text = files.readText(path);
+    std::optional<engine::ValueMap> map;
+    if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
+    if (!map) {
+        keepCorruptFileAside(path);
+        return;
+    }
+    dic = std::move(*map);
+    for (const auto& [key, value] : dic) {
+        bool known = key.rfind("photo_wait_", 0) == 0 || key.rfind("photo_frame_", 0) == 0;
+        if (known && isUnusable(value)) {
+            engine::log("PictureLocalHandle: %s holds \"%s\", which is not a photo number from 1 to %d; the entry counts as empty",
+                        key.c_str(), value.asString("?").c_str(), kMaxPhotoNumber);
+        }
+    }
+}
+
+bool PictureLocalHandle::writeToFile() {
+    std::string path = getPhotosLocationFilePath();
+    if (engine::PropertyList::writeDictionary(path, sharePhotosLocationDic())) return true;
+    engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept and the change will be written with the next one",
+                path.c_str());
+    return false;
+}
+
+int PictureLocalHandle::photoNumberOf(const engine::Value& value) {
+    int number = 0;
+    if (value.isInteger()) {
+        number = value.asInt(0);
+    } else if (value.isString() && isAllDigits(value.asString())) {
+        number = value.asInt(0);
+    }
+    return number >= 1 && number <= kMaxPhotoNumber ? number : 0;
+}
+
+std::string PictureLocalHandle::keyFor(const std::string& keyFormat, int idx) {
+    std::string key = keyFormat;
+    std::size_t at = key.find("%i");
+    if (at == std::string::npos) at = key.find("%d");
+    if (at != std::string::npos) key.replace(at, 2, std::to_string(idx));
+    return key;
+}
+
+std::string PictureLocalHandle::waitKey(int slot) { return keyFor(kWaitKeyFormat, slot); }
+std::string PictureLocalHandle::frameKey(int frame) { return keyFor(kFrameKeyFormat, frame); }
+
+int PictureLocalHandle::numberAt(const std::string& key) {
+    const engine::Value* value = engine::findValue(sharePhotosLocationDic(), key);
+    return value ? photoNumberOf(*value) : 0;
+}
+
+void PictureLocalHandle::reSortWaitArea() {
+    engine::ValueMap& dic = sharePhotosLocationDic();
+    int j = 1;
+    for (int i = 1; i <= kWaitSlotCount; ++i) {
+        int number = numberAt(waitKey(i));
+        if (number == 0) continue;
+        if (i != j) {
+            dic[waitKey(j)] = engine::Value(std::to_string(number));
+            dic[waitKey(i)] = engine::Value("0");
+        }
+        ++j;
+    }
+}
+
+std::string PictureLocalHandle::getPhotoName(const std::string& keyFormat, int idx) {
+    int number = numberAt(keyFor(keyFormat, idx));
+    if (number == 0) return "";
+    std::string path = getPhotoNameWithAbleIdx(number);
+    return engine::FileUtils::instance().isFileExist(path) ? path : "";
+}
+
+std::string PictureLocalHandle::getPhotoNameWithWaitIdx(int slot) { return getPhotoName(kWaitKeyFormat, slot); }
+
+std::string PictureLocalHandle::getPhotoNameWithFrameIdx(int frame) { return getPhotoName(kFrameKeyFormat, frame); }
+
+std::string PictureLocalHandle::getPhotoNameWithAbleIdx(int n) {
+    return engine::FileUtils::instance().writablePath() + "location_photo_" + std::to_string(n) + ".jpg";
+}
+
+int PictureLocalHandle::getPhotoWaitAbleIdx() {
+    reSortWaitArea();
+    bool used[kMaxPhotoNumber + 1] = {};
+    for (int slot = 1; slot <= kWaitSlotCount; ++slot) used[numberAt(waitKey(slot))] = true;
+    for (int frame = 1; frame <= kFrameCount; ++frame) used[numberAt(frameKey(frame))] = true;
+    for (int n = 1; n <= kMaxPhotoNumber; ++n) {
+        if (!used[n]) return n;
+    }
+    int oldest = numberAt(waitKey(1));
+    return oldest != 0 ? oldest : 1;
+}
+
+bool PictureLocalHandle::addWaitIdx(int n) {
+    if (photoNumberOf(engine::Value(n)) == 0) {
+        engine::log("PictureLocalHandle: %d is not a photo number from 1 to %d; the photo index is unchanged", n,
+                    kMaxPhotoNumber);
+        return false;
+    }
+    engine::ValueMap& dic = sharePhotosLocationDic();
+    engine::Value text(std::to_string(n));
+    int emptySlot = 0;
+    for (int slot = 1; slot <= kWaitSlotCount && emptySlot == 0; ++slot) {
+        if (numberAt(waitKey(slot)) == 0) emptySlot = slot;
+    }
+    if (emptySlot != 0) {
+        dic[waitKey(emptySlot)] = text;
+    } else {
+        for (int slot = 2; slot <= kWaitSlotCount; ++slot) dic[waitKey(slot - 1)] = dic[waitKey(slot)];
+        dic[waitKey(kWaitSlotCount)] = text;
+    }
+    return writeToFile();
+}
+
+bool PictureLocalHandle::switchWaitToFrame(int slot, int frame) {
+    if (slot < 1 || slot > kWaitSlotCount || frame < 1 || frame > kFrameCount) {
+        engine::log("PictureLocalHandle: no wait slot %d or frame %d; the photo index is unchanged", slot, frame);
+        return false;
+    }
+    engine::ValueMap& dic = sharePhotosLocationDic();
+    int framed = numberAt(frameKey(frame));
+    int waiting = numberAt(waitKey(slot));
+    dic[frameKey(frame)] = engine::Value(std::to_string(waiting));
+    dic[waitKey(slot)] = engine::Value(std::to_string(framed));
+    return writeToFile();
+}
+
+} // namespace game
