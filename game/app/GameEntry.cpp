@@ -1,8 +1,9 @@
 #include "game/app/GameEntry.h"
 
+#include "game/app/GameApplication.h"
+
 namespace game {
 
-// The application object is not written yet; the desktop host falls back to its demo scene.
-std::unique_ptr<engine::Application> createGameApplication() { return nullptr; }
+std::unique_ptr<engine::Application> createGameApplication() { return std::make_unique<GameApplication>(); }
 
 } // namespace game

@@ -1,0 +1,41 @@
+#include "game/app/LaunchScene.h"
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TransitionFade.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/TitlePlaceholderLayer.h"
+#include "game/audio/VXUtils.h"
+
+namespace game {
+
+engine::Scene* LaunchScene::initScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = engine::createWith(new LaunchScene, [](LaunchScene* l) { return l->init(); });
+    if (layer) scene->addChild(layer);
+    return scene;
+}
+
+bool LaunchScene::init() {
+    auto& director = engine::Director::instance();
+    engine::Vec2 origin = director.visibleOrigin();
+    engine::Size visible = director.visibleSize();
+    if (engine::Sprite* logo = engine::Sprite::create("ls_logo.jpg")) {
+        logo->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        addChild(logo);
+    }
+    // Played directly, not by key: the keyed controller is not needed before the first screen.
+    if (!VXUtils::getIsBGMusicMute() && !VXUtils::getIsEffectMute())
+        engine::AudioPlayer::instance().playEffect("sound/launch.mp3", false);
+    scheduleOnce("showHomeScene", [this](float) { showHomeScene(); }, kLogoSeconds);
+    return true;
+}
+
+void LaunchScene::showHomeScene() {
+    engine::Scene* home = TitlePlaceholderLayer::initScene();
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, home, engine::Color3B{255, 255, 255}));
+}
+
+} // namespace game

@@ -1,0 +1,7 @@
+#include "game/audio/VXAudio.h"
+
+namespace game::VXAudio {
+
+VXAudioControllerT<SoundTemplate> sound;
+
+} // namespace game::VXAudio

@@ -1,0 +1,85 @@
+#include "game/bridge/JNICommon.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/device/Device.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/bridge/BuildLinks.h"
+#include "game/bridge/QVUtils.h"
+
+namespace game {
+
+void JNICommon::showMoreGameButton(int, int, int, int, bool) {}
+
+void JNICommon::hideMoreGameButton() {}
+
+void JNICommon::showMoreGameDialog() {
+    if (QVUtils::isMoreGameEnabled()) QVUtils::showMoreGameDialog("", "");
+}
+
+void JNICommon::showAwardDialog() { QVUtils::showAwardDialog(BuildLinks::kAwardId, BuildLinks::kAwardPage); }
+
+void JNICommon::showForParentsDialog() {
+    QVUtils::showForParentDialog(kParentsPageId, BuildLinks::kForParentsPage);
+}
+
+void JNICommon::showPrivacyDialog() {
+    QVUtils::showForParentDialog(kParentsPageId, BuildLinks::kPrivacyPolicyPage);
+}
+
+const char* JNICommon::storeLinkForChannel(const char* channel) {
+    if (channel && std::strcmp(channel, kAmazonChannel) == 0) return BuildLinks::kAmazonStorePage;
+    return BuildLinks::kMarketStorePage;
+}
+
+void JNICommon::showRateDialog() {
+    std::string channel = QVUtils::getQuarnChannel();
+    QVUtils::promptForRating("", kRatingMessage, storeLinkForChannel(channel.c_str()), false);
+}
+
+void JNICommon::gotoLikeUs() {
+    bool chinese = engine::Device::language() == engine::LanguageType::Chinese;
+    QVUtils::openURL(chinese ? BuildLinks::kChinesePage : BuildLinks::kSocialPage);
+}
+
+void JNICommon::sendContact() {
+    QVUtils::sendEMail(BuildLinks::kContactMail, kContactSubject, nullptr, nullptr);
+}
+
+void JNICommon::saveAlbum(engine::Sprite*) {}
+
+void JNICommon::sendMail(engine::Sprite*) {}
+
+void JNICommon::saveToAppSucess() { QVUtils::showMessage(kSavedToAlbumMessage); }
+
+void JNICommon::exitAppConfirm() { QVUtils::callaction_void(16, ""); }
+
+void JNICommon::showTipMsg(const char* text, float widthScale) {
+    using namespace engine;
+    constexpr int kTipTag = 98988;
+    Scene* scene = Director::instance().runningScene();
+    Sprite* background = Sprite::create("orange_edit.png");
+    if (!scene || !background) return;
+    if (widthScale <= 0) widthScale = 1; // a zero width would divide the label's scale by zero
+    Vec2 origin = Director::instance().visibleOrigin();
+    Size visible = Director::instance().visibleSize();
+    background->setPosition(origin.x + visible.width * 0.5f, origin.y + 90);
+    background->setScaleX(widthScale);
+    background->setOpacity(200);
+    background->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0.5f, 0),
+                                           RemoveSelf::create(true)));
+    if (Label* label = Label::create(text ? text : "", "Arial", 30)) {
+        label->setPosition(24, 20);
+        label->setScaleX(1.0f / widthScale);
+        label->runAction(Sequence::create(DelayTime::create(1.0f), FadeOut::create(0.5f)));
+        background->addChild(label);
+    }
+    scene->addChild(background, kTipTag, kTipTag);
+}
+
+} // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// The game's platform services: one operation per button or event that needs the host.
+
+namespace engine {
+class Sprite;
+}
+
+namespace game {
+
+/// A static façade over the QVUtils wrappers, with this game's texts and links built in.
+class JNICommon {
+public:
+    /// The rating request's message (the comma after "game" is a full-width comma).
+    static constexpr const char* kRatingMessage =
+        "If you like this game\xEF\xBC\x8C" "please rate it to keep free updates coming.Thanks!";
+    static constexpr const char* kContactSubject = "Feedback about Belvora! (Android) V1.1.3";
+    static constexpr const char* kSavedToAlbumMessage = "The picture has been saved in album!";
+    /// Identifier the host gets with the for-parents and privacy pages.
+    static constexpr const char* kParentsPageId = "bId";
+    /// The channel whose store is the Amazon app store.
+    static constexpr const char* kAmazonChannel = "AMAZON";
+
+    /// Where a more-games button would appear or go; this game shows none.
+    static void showMoreGameButton(int x, int y, int width, int height, bool animated);
+    static void hideMoreGameButton();
+    /// The host's more-games dialog, when the host has more games enabled.
+    static void showMoreGameDialog();
+    static void showAwardDialog();
+    static void showForParentsDialog();
+    /// The privacy-policy page, behind the same host check as the for-parents page.
+    static void showPrivacyDialog();
+    /// The rating request with the store page of the channel.
+    static void showRateDialog();
+    /// The publisher's Chinese page on a Chinese device, else its social-network page.
+    static void gotoLikeUs();
+    /// A mail to the makers.
+    static void sendContact();
+    /// Accept a sprite and do nothing in this game.
+    static void saveAlbum(engine::Sprite* sprite);
+    static void sendMail(engine::Sprite* sprite);
+    /// The host's message that the picture was saved.
+    static void saveToAppSucess();
+    /// Asks the host to confirm leaving; a confirmation comes back as action 16 and ends the game.
+    static void exitAppConfirm();
+    /// A short toast near the bottom of the running scene: `text` on a background stretched
+    /// horizontally by `widthScale`; gone after 1.5 s.
+    static void showTipMsg(const char* text, float widthScale);
+
+    /// The store page the rating request links to for `channel`.
+    static const char* storeLinkForChannel(const char* channel);
+};
+
+} // namespace game

@@ -1,0 +1,176 @@
+// The desktop host: the parents' check before anything opens, dialogs answered through the
+// bridge, toasts and text answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktop/host/DesktopHost.h"
+#include "desktop/host/HostDialogLayer.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/platform/egl/HeadlessContext.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
+#include "game/bridge/JNICommon.h"
+#include "game/bridge/QVUtils.h"
+
+using desktop::host::DesktopHost;
+
+namespace {
+
+class Answers : public engine::Ref {
+public:
+    void onAnswer(int tag, const char* value) { got.emplace_back(tag, value); }
+    std::vector<std::pair<int, std::string>> got;
+};
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static auto context = engine::HeadlessContext::create(64, 64);
+        if (context) context->makeCurrent();
+        engine::setLogSink([](const std::string&) {});
+        engine::FileUtils::instance().setAssetRoot(BELVORA_ASSET_DIR);
+        engine::Director& director = engine::Director::instance();
+        director.reset();
+        director.setFrameSize({720, 1280});
+        director.setDesignResolution({768, 1152});
+        director.runWithScene(engine::Scene::create());
+        host = std::make_unique<DesktopHost>();
+        host->setLogPath("");
+        host->seed(7);
+        host->setDisplayAvailable(true);
+        host->setOpener([this](const std::string& link) {
+            handedOn.push_back(link);
+            return true;
+        });
+        game::QVUtils::resetState();
+        game::QVUtils::setHostBridge(host.get());
+    }
+    void TearDown() override {
+        game::QVUtils::resetState();
+        game::QVUtils::setHostBridge(nullptr);
+        engine::Director::instance().reset();
+        host.reset();
+        engine::setLogSink({});
+    }
+    void frame() {
+        host->update(1.0f / 60);
+        engine::Director::instance().mainLoop(1.0 / 60);
+    }
+    void type(const std::string& text) { engine::EditBox::insertTextIntoActive(text); }
+
+    std::unique_ptr<DesktopHost> host;
+    std::vector<std::string> handedOn;
+};
+
+TEST_F(DesktopHostTest, LinksOpenOnlyAfterTheRightAnswer) {
+    game::JNICommon::showForParentsDialog();
+    frame();
+    ASSERT_NE(host->dialog(), nullptr);
+    EXPECT_NE(host->parentsQuestion().find("type the number"), std::string::npos);
+    std::string answer = host->parentsAnswer();
+    ASSERT_EQ(answer.size(), 2u);
+    type("11\n"); // wrong
+    EXPECT_EQ(host->dialog(), nullptr);
+    EXPECT_TRUE(host->openedLinks().empty());
+
+    game::JNICommon::showForParentsDialog();
+    frame();
+    type(host->parentsAnswer() + "\n");
+    ASSERT_EQ(host->openedLinks().size(), 1u);
+    EXPECT_EQ(handedOn, host->openedLinks());
+    EXPECT_EQ(handedOn[0].rfind("https://", 0), 0u);
+}
+
+TEST_F(DesktopHostTest, OnlyWebAndMailLinksAreHandedOn) {
+    host->actionVoid(1, "file:///etc/passwd");
+    frame();
+    type(host->parentsAnswer() + "\n");
+    EXPECT_EQ(host->openedLinks().size(), 1u); // logged as opened
+    EXPECT_TRUE(handedOn.empty());             // but not given to xdg-open
+
+    host->setDisplayAvailable(false);
+    host->actionVoid(1, "https://example.org/a b");
+    frame();
+    type(host->parentsAnswer() + "\n");
+    EXPECT_EQ(host->openedLinks().size(), 2u);
+    EXPECT_TRUE(handedOn.empty()); // no display: logged only
+}
+
+TEST_F(DesktopHostTest, GuardedRequestsYieldTheirLinks) {
+    struct Case {
+        int action;
+        const char* args;
+        const char* link;
+    } cases[] = {
+        {1, "https://a.example/x", "https://a.example/x"},
+        {2, "me@a.example|Hi there!||", "mailto:me%40a.example?subject=Hi%20there%21"},
+        {2, "|subject||", ""},
+        {23, ",If you like, rate it,https://store.example/app,0", "https://store.example/app"},
+        {22, "t,m,market://details?id=x,1", "market://details?id=x"},
+        {63, "bId|https://a.example/parents", "https://a.example/parents"},
+        {29, "20140512BVM|https://a.example/award", "https://a.example/award"},
+        {63, "no bar", ""},
+        {7, "hello", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DesktopHost::linkForRequest(c.action, c.args), c.link) << c.action << " " << c.args;
+}
+
+TEST_F(DesktopHostTest, YesNoAnswersComeBackThroughTheBridge) {
+    Answers* answers = new Answers;
+    game::QVUtils::showMessageYesNo("Really?", 77, answers, game::qvCallbackSelector(&Answers::onAnswer));
+    frame();
+    ASSERT_NE(host->dialog(), nullptr);
+    host->dialog()->confirm();
+    frame();
+    ASSERT_EQ(answers->got.size(), 1u);
+    EXPECT_EQ(answers->got[0], (std::pair<int, std::string>{77, "1"}));
+
+    game::QVUtils::showMessageYesNo("Again?", 78, answers, game::qvCallbackSelector(&Answers::onAnswer));
+    frame();
+    EXPECT_TRUE(host->onBack()); // the back key cancels the dialog
+    EXPECT_FALSE(host->onBack());
+    frame();
+    ASSERT_EQ(answers->got.size(), 2u);
+    EXPECT_EQ(answers->got[1], (std::pair<int, std::string>{78, "0"}));
+    game::QVUtils::resetState();
+    answers->release();
+}
+
+TEST_F(DesktopHostTest, ExitConfirmationEndsTheGameOnlyWhenConfirmed) {
+    game::JNICommon::exitAppConfirm();
+    frame();
+    host->dialog()->cancel();
+    EXPECT_FALSE(engine::Director::instance().isEnded());
+    game::JNICommon::exitAppConfirm();
+    frame();
+    host->dialog()->confirm();
+    EXPECT_TRUE(engine::Director::instance().isEnded());
+}
+
+TEST_F(DesktopHostTest, DialogsSwallowTouchesAndWaitTheirTurn) {
+    game::JNICommon::exitAppConfirm();
+    game::JNICommon::sendContact();
+    frame();
+    ASSERT_NE(host->dialog(), nullptr);
+    EXPECT_EQ(host->dialog()->question(), "Do you want to leave the game?");
+    host->dialog()->cancel();
+    frame();
+    ASSERT_NE(host->dialog(), nullptr);
+    EXPECT_NE(host->dialog()->question().find("For parents"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, MessagesAreToastsAndTextRequestsGetDesktopAnswers) {
+    game::JNICommon::saveToAppSucess();
+    ASSERT_EQ(host->toasts().size(), 1u);
+    EXPECT_EQ(host->toasts()[0], "The picture has been saved in album!");
+    EXPECT_EQ(game::QVUtils::getQuarnChannel(), "");
+    EXPECT_EQ(game::QVUtils::getDeviceType(), "Desktop");
+    EXPECT_TRUE(game::QVUtils::isNetworkAvailable());
+    EXPECT_FALSE(game::QVUtils::isMoreGameEnabled());
+    EXPECT_FALSE(game::QVUtils::backPressed());
+}
+
+} // namespace

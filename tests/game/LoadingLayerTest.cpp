@@ -1,0 +1,172 @@
+// The curtain between two screens: the order and times of its steps, touches and the back key.
+#include "engine/effects/Armature.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/LoadingLayer.h"
+#include "game/app/MultiResolutionSupport.h"
+#include "game/audio/VXAudio.h"
+#include "game/support/GameTest.h"
+
+using game::LoadingLayer;
+
+namespace {
+
+// What happened during a change of screens, with the time of each event.
+struct Journal {
+    std::vector<std::pair<std::string, double>> events;
+    void note(const std::string& what) { events.emplace_back(what, engine::Director::instance().totalTime()); }
+    double timeOf(const std::string& what) const {
+        for (const auto& [name, time] : events)
+            if (name == what) return time;
+        return -1;
+    }
+    int count(const std::string& what) const {
+        int n = 0;
+        for (const auto& e : events) n += e.first == what;
+        return n;
+    }
+};
+
+// A screen that records its life, its touches and its back key.
+class TestScreen : public engine::Layer {
+public:
+    TestScreen(std::string name, Journal* journal) : name_(std::move(name)), journal_(journal) {}
+    ~TestScreen() override { journal_->note(name_ + " destroyed"); }
+    bool init() override {
+        bool purged = engine::TextureCache::instance().textureForKey("old-screen-picture") == nullptr;
+        journal_->note(name_ + (purged ? " init after purge" : " init before purge"));
+        setTouchEnabled(true);
+        setBackKeyEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(const engine::Touch&) override {
+        journal_->note(name_ + " touch");
+        return true;
+    }
+    void onBackKey() override { journal_->note(name_ + " back"); }
+
+private:
+    std::string name_;
+    Journal* journal_;
+};
+
+class LoadingLayerTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        hasGl_ = ensureGl();
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        scene_ = engine::Scene::create();
+        engine::Director::instance().runWithScene(scene_);
+        oldScreen_ = new TestScreen("old", &journal_);
+        oldScreen_->init();
+        scene_->addChild(oldScreen_);
+        oldScreen_->release();
+        if (hasGl_) { // a picture only the old screen uses
+            engine::TextureCache::instance().addImage(engine::Image(4, 4), "old-screen-picture");
+        }
+        runFrames(1);
+    }
+    // Starts the change as every screen does.
+    LoadingLayer* startChange() {
+        start_ = now();
+        LoadingLayer* loading = LoadingLayer::create();
+        loading->setCurrentAndNextLayer(oldScreen_, new TestScreen("new", &journal_));
+        return loading;
+    }
+    void touch(engine::Vec2 at = {300, 300}) {
+        auto& touches = engine::Director::instance().touchDispatcher();
+        touches.touchBegan(1, at);
+        touches.touchEnded(1, at);
+    }
+    bool hasGl_ = false;
+    engine::Scene* scene_ = nullptr;
+    TestScreen* oldScreen_ = nullptr;
+    Journal journal_;
+    double start_ = 0;
+};
+
+TEST_F(LoadingLayerTest, StepsComeInOrderAtTheirTimes) {
+    LoadingLayer* loading = startChange();
+    EXPECT_EQ(loading->parent(), scene_);
+    EXPECT_EQ(loading->zOrder(), 586);
+    engine::Node* curtain = loading->curtain();
+    engine::Vec2 origin = engine::Director::instance().visibleOrigin();
+    engine::Size visible = engine::Director::instance().visibleSize();
+    float height = curtain->boundingBox().size.height;
+    EXPECT_FLOAT_EQ(curtain->position().y, origin.y + visible.height + height / 2);
+    if (hasGl_) {
+        ASSERT_NE(loading->loadingAnimation(), nullptr);
+        EXPECT_FALSE(loading->loadingAnimation()->isVisible());
+    }
+
+    runFor(4);
+    // Times from the start of the change: the curtain arrives at 0.25 s and the old screen goes;
+    // the new one is built 2.6 s later, after the purge; the loading layer leaves 0.35 s after.
+    EXPECT_NEAR(journal_.timeOf("old destroyed") - start_, 0.25, 1.5 / 60);
+    double built = journal_.timeOf(hasGl_ ? "new init after purge" : "new init before purge");
+    if (!hasGl_) built = std::max(built, journal_.timeOf("new init after purge"));
+    EXPECT_NEAR(built - start_, 2.85, 1.5 / 60);
+    EXPECT_EQ(journal_.count("new init before purge") + journal_.count("new init after purge"), 1);
+    EXPECT_LT(journal_.timeOf("old destroyed"), built);
+
+    // Only the new screen is left in the scene, the loading layer is gone.
+    ASSERT_EQ(scene_->children().size(), 1u);
+    EXPECT_EQ(scene_->children()[0]->zOrder(), 0);
+    EXPECT_EQ(journal_.count("new destroyed"), 0);
+}
+
+TEST_F(LoadingLayerTest, TheNextScreenIsNotBuiltWhenTheCallerMakesIt) {
+    startChange();
+    EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 0);
+    runFor(2.8);
+    EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 0);
+}
+
+TEST_F(LoadingLayerTest, TouchesAndTheBackKeyReachNoScreenWhileItRuns) {
+    LoadingLayer* loading = startChange();
+    auto& director = engine::Director::instance();
+    // At the start, with the old screen removed, and while the curtain rises over the new one.
+    for (double at : {0.0, 0.2, 1.0, 2.9, 3.1}) {
+        runFor(at - (now() - start_));
+        touch();
+        director.dispatchBackKey();
+    }
+    EXPECT_EQ(journal_.count("old touch") + journal_.count("new touch"), 0);
+    EXPECT_EQ(journal_.count("old back") + journal_.count("new back"), 0);
+    (void)loading;
+
+    runFor(0.5); // the loading layer has gone
+    touch();
+    director.dispatchBackKey();
+    EXPECT_EQ(journal_.count("new touch"), 1);
+    EXPECT_EQ(journal_.count("new back"), 1);
+}
+
+TEST_F(LoadingLayerTest, ItSilencesKeyedSoundsAsItStarts) {
+    useAssetRootWith({"sound/foundation_1.mp3"}); // the one sound this test plays
+    game::VXAudio::sound.play("Common:foundation_1");
+    game::VXAudio::sound.setAllPaused(true);
+    startChange();
+    const game::ConParam* rec = game::VXAudio::sound.findConParam("Common:foundation_1");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(rec->paused);
+    EXPECT_EQ(rec->state, game::ConParam::kIdle);
+    EXPECT_EQ(audio().callsOf(engine::AudioOperation::StopAllEffects).size(), 1u);
+    runFor(1);
+    EXPECT_TRUE(audio().callsOf(engine::AudioOperation::PlayEffect).empty());
+}
+
+TEST_F(LoadingLayerTest, ANextScreenThatIsNeverBuiltIsReleased) {
+    {
+        LoadingLayer* loading = LoadingLayer::create();
+        loading->setCurrentAndNextLayer(nullptr, new TestScreen("orphan", &journal_));
+    }
+    runFrames(1); // the pool lets the loading layer go, and it lets the screen go
+    EXPECT_EQ(journal_.count("orphan destroyed"), 1);
+    EXPECT_TRUE(logged("the current screen has no parent"));
+}
+
+} // namespace
