@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "engine/actions/Actions.h"
+#include "engine/effects/Armature.h"
+#include "engine/effects/ArmatureAnimation.h"
+#include "engine/effects/ArmatureDataCache.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/files/FileUtils.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
@@ -13,6 +18,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
 
 namespace desktop {
 
@@ -210,6 +217,81 @@ void addShapes(Scene* scene) {
     scene->addChild(shapes);
 }
 
+
+// The band under the title: a particle system, an armature and a table view.
+constexpr float kBandY = 950;
+
+void addParticles(Scene* scene) {
+    ParticleSystem* sparkles = ParticleSystem::create("face_fp.plist");
+    if (!sparkles) return;
+    sparkles->setPosition(120, kBandY);
+    scene->addChild(sparkles, 2);
+}
+
+void addArmature(Scene* scene) {
+    if (!ArmatureDataCache::instance().addArmatureFile("eye.ExportJson")) return;
+    Armature* eyes = Armature::create("eye");
+    if (!eyes) return;
+    eyes->setPosition(340, kBandY);
+    eyes->setScale(0.7f);
+    eyes->animation()->play("act1");
+    scene->addChild(eyes, 2);
+}
+
+// A short list of colour swatches, filled from the top down and reused as it scrolls.
+class SwatchList : public Node, public TableViewDataSource, public TableViewDelegate {
+public:
+    static SwatchList* create() {
+        return createWith(new SwatchList, [](SwatchList* list) { return list->build(); });
+    }
+
+    Size cellSizeForTable(TableView*) override { return {170, 44}; }
+    int numberOfCellsInTableView(TableView*) override { return int(std::size(kSwatches)); }
+    TableViewCell* tableCellAtIndex(TableView* table, int index) override {
+        TableViewCell* cell = table->dequeueCell();
+        if (!cell) {
+            cell = TableViewCell::create();
+            LayerColor* swatch = LayerColor::create({255, 255, 255, 255}, 160, 38);
+            swatch->setPosition(5, 3);
+            swatch->setTag(1);
+            cell->addChild(swatch);
+            if (Label* name = Label::create("", "Arial", 22)) {
+                name->setPosition(85, 22);
+                name->setTag(2);
+                cell->addChild(name);
+            }
+        }
+        const Swatch& swatch = kSwatches[index];
+        static_cast<LayerColor*>(cell->getChildByTag(1))->setColor(swatch.colour);
+        if (auto* name = static_cast<Label*>(cell->getChildByTag(2))) name->setString(swatch.name);
+        return cell;
+    }
+    void tableCellHighlight(TableView*, TableViewCell* cell) override { cell->setScale(0.94f); }
+    void tableCellUnhighlight(TableView*, TableViewCell* cell) override { cell->setScale(1); }
+
+private:
+    struct Swatch {
+        Color3B colour;
+        const char* name;
+    };
+    static constexpr Swatch kSwatches[] = {
+        {{255, 143, 184}, "pink"}, {{201, 167, 255}, "lilac"}, {{127, 224, 196}, "mint"},
+        {{143, 211, 255}, "sky"},  {{255, 226, 122}, "lemon"}, {{255, 193, 161}, "peach"},
+        {{255, 138, 107}, "coral"}, {{155, 107, 232}, "violet"},
+    };
+
+    bool build() {
+        if (!Node::init()) return false;
+        TableView* table = TableView::create(this, {170, 132});
+        if (!table) return false;
+        table->setDelegate(this);
+        table->setPosition(520, kBandY - 66);
+        addChild(table);
+        table->reloadData();
+        return true;
+    }
+};
+
 } // namespace
 
 Scene* createDemoScene() {
@@ -222,6 +304,9 @@ Scene* createDemoScene() {
     addSprites(scene, heart.get());
     addClipping(scene, heart.get());
     addShapes(scene);
+    addParticles(scene);
+    addArmature(scene);
+    if (SwatchList* swatches = SwatchList::create()) scene->addChild(swatches);
     if (PaintLayer* paint = PaintLayer::create()) scene->addChild(paint);
     return scene;
 }

@@ -5,9 +5,9 @@
 namespace desktop {
 
 /// Builds the demo scene for a 768 × 1152 design: a title in English and Chinese, sprites with
-/// flips and tints, a colour layer, a clipping node, a draw node, and across the middle a canvas
-/// the finger paints with a soft round brush. The band under the title is left free for more
-/// engine pieces.
+/// flips and tints, a colour layer, a clipping node, a draw node, a particle system, the eye
+/// armature, a table view of swatches, and across the middle a canvas the finger paints with a
+/// soft round brush.
 engine::Scene* createDemoScene();
 
 } // namespace desktop

@@ -19,6 +19,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 #include "engine/nodes/Label.h"
@@ -121,7 +122,10 @@ private:
         if (options_.dpi > 0) Device::setDpi(options_.dpi);
         if (options_.headless) AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());
         else AudioPlayer::instance().setBackend(std::make_unique<MixerAudioBackend>());
-        if (options_.seed) std::srand(*options_.seed);
+        if (options_.seed) {
+            std::srand(*options_.seed);
+            ParticleSystem::setDefaultSeed(*options_.seed);
+        }
 
         LaunchOptions& launch = LaunchOptions::current();
         launch.startScene = options_.scene;
@@ -147,6 +151,7 @@ private:
         if (!app_) {
             if (!options_.demo) log("belvora: this build holds no game yet; showing the demo");
             Director::instance().setDesignResolution({768, 1152});
+            FileUtils::instance().setSearchPaths({"image", "datalist", "fonts", "particles"});
             Director::instance().runWithScene(desktop::createDemoScene());
             return true;
         }

@@ -17,6 +17,8 @@
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
+#include "game/photos/PictureLocalHandle.h"
+#include "game/screens/SoundMenuItem.h"
 
 namespace gametest {
 
@@ -29,6 +31,8 @@ void resetGameState() {
     game::QVUtils::resetState();
     game::QVUtils::setHostBridge(nullptr);
     game::ConfigLanguageSetting::release();
+    game::SoundMenuItem::s_lastClickTime = 0;
+    game::PictureLocalHandle::forgetPhotosLocationDic();
 }
 
 void GameTest::SetUp() {
