@@ -1,12 +1,17 @@
 #include "game/app/GameApplication.h"
 
+#include "engine/base/Log.h"
 #include "engine/effects/ArmatureDataCache.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
 #include "game/app/LaunchScene.h"
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
+#include "game/play/GameRandom.h"
+#include "game/play/MainGameLayer.h"
+#include "game/play/ToolTestScene.h"
 #include "game/screens/DirectHandle.h"
 
 namespace game {
@@ -14,6 +19,24 @@ namespace game {
 namespace {
 // The start-up registration number the host expects.
 constexpr unsigned kStartNumber = 588;
+// The first scene: the logo, or for automation a named screen reached the way a player reaches
+// it ("play": free mode through the curtain; "tools": the tool bar on its own test scene).
+engine::Scene* firstScene() {
+    const std::string& name = engine::LaunchOptions::current().startScene;
+    if (name.empty()) return LaunchScene::initScene();
+    if (name == "play") return MainGameLayer::createFreeModeScene();
+    if (name == "tools") return ToolTestScene::createScene(MainGameLayer::kFreeModeLevel);
+    engine::log("GameApplication: no screen called '%s'; starting from the logo", name.c_str());
+    return LaunchScene::initScene();
+}
+
+void applyFixedSeed() {
+    const auto& seed = engine::LaunchOptions::current().seed;
+    if (!seed) return;
+    GameRandom::seed(*seed);
+    VXAudio::sound.seedRandom(*seed);
+}
+
 } // namespace
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -21,7 +44,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // The host has given the director the view's frame size; the rest is ours.
     MultiResolutionSupport::setMultiResolutionEnable();
     director.setAnimationInterval(1.0 / 60.0);
-    director.runWithScene(LaunchScene::initScene());
+    applyFixedSeed();
+    director.runWithScene(firstScene());
     QVUtils::start("", kStartNumber);
     QVUtils::updateMoreGameData("", false, "");
     return true;
