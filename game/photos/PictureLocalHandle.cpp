@@ -34,17 +34,32 @@ bool isUnusable(const engine::Value& value) {
     return !(value.isString() && isAllDigits(value.asString()) && value.asInt(-1) == 0);
 }
 
-void keepCorruptFileAside(const std::string& path) {
+// Renames `path` to `path` + `suffix` (or `suffix`-2, -3... when that name is taken); "" on failure.
+std::string moveAside(const std::string& path, const std::string& suffix) {
     engine::FileUtils& files = engine::FileUtils::instance();
-    std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string candidate = aside;
-    for (int n = 2; files.isFileExist(candidate); ++n) candidate = aside + "-" + std::to_string(n);
-    if (files.renameFile(path, candidate)) {
+    std::string candidate = path + suffix;
+    for (int n = 2; files.isFileExist(candidate); ++n) candidate = path + suffix + "-" + std::to_string(n);
+    return files.renameFile(path, candidate) ? candidate : "";
+}
+
+// A damaged index loses which picture sat where. The wall starts empty, and the pictures saved
+// before go aside with the index: left in place, they would be overwritten one by one as new
+// photos take their numbers.
+void keepCorruptFileAside(const std::string& path) {
+    const std::string suffix = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = moveAside(path, suffix);
+    if (!aside.empty()) {
         engine::log("PictureLocalHandle: the photo index %s is damaged; kept it as %s and started with an empty photo wall",
-                    path.c_str(), candidate.c_str());
+                    path.c_str(), aside.c_str());
     } else {
         engine::log("PictureLocalHandle: the photo index %s is damaged and could not be moved aside; started with an empty photo wall",
                     path.c_str());
+    }
+    for (int number = 1; number <= PictureLocalHandle::kMaxPhotoNumber; ++number) {
+        const std::string picture = PictureLocalHandle::getPhotoNameWithAbleIdx(number);
+        if (!engine::FileUtils::instance().isFileExist(picture)) continue;
+        if (moveAside(picture, suffix).empty())
+            engine::log("PictureLocalHandle: could not keep %s aside; a new photo may replace it", picture.c_str());
     }
 }
 

@@ -201,6 +201,10 @@ TEST_F(PictureLocalHandleTest, ACorruptIndexIsKeptAsideAndTheWallStartsEmpty) {
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(contentOf(folder_ + "/" + aside), damaged);
     EXPECT_EQ(PictureLocalHandle::getPhotoNameWithWaitIdx(1), "");
+    // The picture saved before went aside with the index, so no new photo can overwrite it.
+    const std::string suffix = aside.substr(std::string("photosLocation.plist").size());
+    EXPECT_TRUE(std::filesystem::exists(folder_ + "/location_photo_3.jpg" + suffix));
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/location_photo_3.jpg"));
 
     // The game goes on with new pictures.
     ASSERT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 1);
