@@ -5,8 +5,8 @@
 #include "engine/nodes/TransitionFade.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/TitlePlaceholderLayer.h"
 #include "game/audio/VXUtils.h"
+#include "game/screens/HomePageScene.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ bool LaunchScene::init() {
 }
 
 void LaunchScene::showHomeScene() {
-    engine::Scene* home = TitlePlaceholderLayer::initScene();
+    engine::Scene* home = HomePageScene::initScene();
     engine::Director::instance().replaceScene(
         engine::TransitionFade::create(kFadeSeconds, home, engine::Color3B{255, 255, 255}));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Stands in for the title screen in the scene the game lives in, until the title screen exists.
+// A plain stand-in for the title screen. The game no longer shows it (the title screen is
+// HomePageScene); it stays only while older tests still look for it.
 #include "engine/scene/Layer.h"
 
 namespace engine {

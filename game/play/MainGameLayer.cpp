@@ -1,0 +1,281 @@
+#include "game/play/MainGameLayer.h"
+
+#include <utility>
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
+#include "game/app/LoadingLayer.h"
+#include "game/audio/SoundTemplate.h"
+#include "game/audio/VXAudio.h"
+#include "game/audio/VXUtils.h"
+#include "game/photos/ShareMenu.h"
+#include "game/play/ToolsScrollView.h"
+#include "game/screens/DirectHandle.h"
+#include "game/screens/InfoDialog.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/SoundMenuItem.h"
+#include "game/screens/StartPlaceholderLayer.h"
+
+namespace game {
+
+engine::Scene* MainGameLayer::createFreeModeScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* start = new StartPlaceholderLayer(false);
+    if (!start->init()) {
+        start->release();
+        engine::log("MainGameLayer: the start screen could not be built");
+        return scene;
+    }
+    start->autorelease();
+    scene->addChild(start);
+    start->gotoFreeMode();
+    return scene;
+}
+
+bool MainGameLayer::init() {
+    if (!Layer::init()) return false;
+    playMusic();
+
+    engine::Director& director = engine::Director::instance();
+    const engine::Vec2 origin = director.visibleOrigin();
+    const engine::Size visible = director.visibleSize();
+    const engine::Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
+
+    background_ = engine::Sprite::create("mgl_bg0.jpg");
+    if (!background_) return false;
+    background_->setPosition(centre);
+    addChild(background_, kBackgroundZ);
+
+    model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
+    if (!model_) return false;
+    addChild(model_, kModelZ);
+
+    sideMenu_ = MainMenu::createWithShowCamera(true);
+    if (!sideMenu_) return false;
+    sideMenu_->setDelegate(this);
+    addChild(sideMenu_, kSideMenuZ);
+
+    border_ = engine::Sprite::create();
+    if (!border_) return false;
+    border_->setPosition(centre);
+    addChild(border_, kBorderZ);
+
+    toolsView_ = ToolsScrollView::create();
+    if (toolsView_) {
+        toolsView_->setupWithMode(levelIdx_);
+        toolsView_->setRef(sideMenu_, model_, background_, border_);
+        addChild(toolsView_, kToolsZ);
+    } else {
+        engine::log("MainGameLayer: the tool bar could not be built; playing without it");
+    }
+
+    setTouchEnabled(true);
+    stars_ = 0;
+
+    if (!buildDoneButton()) return false;
+
+    if (getTsModeVal() == 1) setUpFreeMode();
+    else setUpCopyMode();
+    return true;
+}
+
+void MainGameLayer::playMusic() {
+    // The play scene's own music: the make-up tune.
+    if (!SoundTable::hasKey(kMusicKey)) return;
+    SoundTemplate* row = SoundTable::getData(kMusicKey);
+    const std::string file = VXAudio::sound.getSoundFilePath(kMusicKey, row);
+    if (!file.empty()) VXUtils::playBackgroundMusic(file.c_str(), row->volume);
+}
+
+bool MainGameLayer::buildDoneButton() {
+    doneMenu_ = engine::Menu::create();
+    if (!doneMenu_) return false;
+    doneMenu_->setPosition({0, 0});
+    addChild(doneMenu_, kDoneMenuZ);
+
+    const bool chinese = engine::Device::language() == engine::LanguageType::Chinese;
+    engine::Sprite* picture = engine::Sprite::create(chinese ? "mgl_done_cn.png" : "mgl_done.png");
+    if (!picture) return false;
+    doneButton_ = SoundMenuItem::create(
+        picture,
+        [this](engine::MenuItem*) {
+            if (getTsModeVal() == 1) freeModeCompleted();
+        },
+        false, SoundMenuItem::kDefaultClickInterval, false);
+    if (!doneButton_) return false;
+
+    engine::Director& director = engine::Director::instance();
+    const engine::Vec2 topRight = director.visibleOrigin() +
+                                  engine::Vec2{director.visibleSize().width, director.visibleSize().height};
+    const engine::Size size = doneButton_->boundingBox().size;
+    doneButton_->setPosition(topRight - engine::Vec2{size.width / 2 + kDoneInset, size.height / 2 + kDoneInset});
+    doneButton_->setOpacity(0);
+    doneMenu_->addChild(doneButton_);
+    if (toolsView_) toolsView_->setLastPageTipTarget(doneButton_);
+    return true;
+}
+
+void MainGameLayer::setUpFreeMode() {
+    sideMenu_->changeMenuStatus(true);
+    model_->refreshFoundation();
+    doneButton_->runAction(engine::Sequence::create(engine::DelayTime::create(kFreeDoneDelay),
+                                                    engine::FadeIn::create(kDoneFadeSeconds)));
+    VXAudio::sound.play("Freemode:001");
+    DirectHandle::setPlayed(false);
+}
+
+void MainGameLayer::setUpCopyMode() {
+    // Copy-mode play (target panel, grading) is not part of this build: the done button stays
+    // hidden so that nothing pretends to grade the look.
+    engine::log("MainGameLayer: copy mode for level %d is not available in this build", levelIdx_);
+    doneMenu_->setVisible(false);
+}
+
+void MainGameLayer::freeModeCompleted() {
+    if (leaving_) return;
+    if (toolsView_) {
+        toolsView_->cancleSelToolAction();
+        toolsView_->setTouchEnabled(false);
+    }
+    setTouchEnabled(false);
+    sideMenu_->setVisible(false);
+    doneMenu_->setVisible(false);
+    if (toolsView_) toolsView_->setUIShow(false);
+
+    if (engine::ParticleSystem* particles = engine::ParticleSystem::create("done.plist")) {
+        particles->setAutoRemoveOnFinish(true);
+        const engine::Rect box = model_->boundingBox();
+        particles->setPosition({box.midX(), box.midY()});
+        addChild(particles, kDoneParticlesZ);
+    }
+
+    VXAudio::sound.stopAllSounds();
+    VXAudio::sound.play("Freemode:002");
+    VXAudio::sound.play("Princess_Rating:001");
+    scheduleOnce("freeModeHome", [this](float) { callBackForHome(); }, kFreeDoneSeconds);
+}
+
+void MainGameLayer::callBackForHome() {
+    if (leaving_) return;
+    LoadingLayer* loading = LoadingLayer::create();
+    if (!loading) {
+        engine::log("MainGameLayer: no loading layer; staying in the play scene");
+        return;
+    }
+    leaving_ = true;
+    loading->setCurrentAndNextLayer(this, new StartPlaceholderLayer(false));
+}
+
+engine::Sprite* MainGameLayer::captureScene() {
+    engine::Director& director = engine::Director::instance();
+    const engine::Vec2 origin = director.visibleOrigin();
+    const engine::Size visible = director.visibleSize();
+    engine::RenderTexture* canvas =
+        engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+    if (!canvas) return nullptr;
+
+    const engine::Vec2 backgroundAt = background_->position();
+    const engine::Vec2 borderAt = border_->position();
+    const engine::Vec2 modelAt = model_->position();
+    const engine::Vec2 canvasCentre{visible.width / 2, visible.height / 2};
+
+    engine::Renderer& renderer = engine::RenderTexture::renderer();
+    canvas->beginWithClear(0, 0, 0, 0);
+    background_->setPosition(canvasCentre);
+    background_->visit(renderer, engine::AffineTransform::identity());
+    model_->setPosition(modelAt - origin);
+    model_->visit(renderer, engine::AffineTransform::identity());
+    border_->setPosition(canvasCentre);
+    border_->visit(renderer, engine::AffineTransform::identity());
+    canvas->end();
+
+    background_->setPosition(backgroundAt);
+    border_->setPosition(borderAt);
+    model_->setPosition(modelAt);
+
+    engine::Texture2D* texture = canvas->texture();
+    engine::Sprite* picture = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
+    if (!picture) return nullptr;
+    picture->setFlipY(true); // the canvas stores its rows bottom-up
+    texture->setAntiAliasTexParameters();
+    return picture;
+}
+
+void MainGameLayer::callBackForCamera() {
+    showMenus(false);
+    engine::Sprite* picture = captureScene();
+    if (!picture) engine::log("MainGameLayer: the scene could not be captured");
+    openShareMenu(picture);
+}
+
+void MainGameLayer::callBackForMagicOK(engine::Sprite* sprite) { openShareMenu(sprite); }
+
+void MainGameLayer::callBackForMagicCancel() { callBackForClose(); }
+
+void MainGameLayer::openShareMenu(engine::Sprite* picture) {
+    ShareMenu* share = picture ? ShareMenu::create(picture) : nullptr;
+    if (!share) {
+        // Without a pop-up the player must not be left without menus.
+        callBackForClose();
+        return;
+    }
+    share->setDelegate(this);
+    addChild(share, kShareMenuZ);
+}
+
+void MainGameLayer::callBackForClose() {
+    showMenus(true);
+    if (toolsView_) toolsView_->setCameraAllowed(true);
+}
+
+void MainGameLayer::showMenus(bool show) {
+    sideMenu_->setVisible(show);
+    doneMenu_->setVisible(show);
+}
+
+ShareMenu* MainGameLayer::shareMenu() const {
+    for (engine::Node* child : children())
+        if (auto* share = dynamic_cast<ShareMenu*>(child)) return share;
+    return nullptr;
+}
+
+bool MainGameLayer::isPopUpOpen() const {
+    if (shareMenu()) return true;
+    for (engine::Node* child : sideMenu_->children())
+        if (dynamic_cast<InfoDialog*>(child)) return true;
+    return false;
+}
+
+void MainGameLayer::keyBackClicked() {
+    if (leaving_ || isPopUpOpen()) return;
+    callBackForHome();
+    VXAudio::sound.play("Common:button02");
+}
+
+ModelSkin MainGameLayer::getSkinBylslId(int level) {
+    switch (level) {
+    case 1: case 4: case 6: case 11: case 13: return ModelSkinDark;
+    case 2: case 5: case 15: case 17: return ModelSkinMedium;
+    default: return ModelSkinLight;
+    }
+}
+
+int MainGameLayer::getTsModeVal() const {
+    if (levelIdx_ < 0) return 1;
+    if (levelIdx_ <= 1) return 2;
+    if (levelIdx_ == 2) return 3;
+    if (levelIdx_ == 3) return 4;
+    if (levelIdx_ <= 5) return 5;
+    return 6;
+}
+
+} // namespace game

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/data/PropertyList.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plays free_mode.script headless in a scratch folder, straight into the play scene.
+class FreeModeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "belvora-free-mode-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(folder_);
+        else std::printf("kept %s for a look\n", folder_.c_str());
+    }
+
+    int run() {
+        const std::string script = (fs::path(__FILE__).parent_path() / "free_mode.script").string();
+        const std::string command = std::string(BELVORA_BINARY) + " --headless --scene play --seed 7 --script '" +
+                                    script + "' --shots '" + folder_ + "' --data '" + folder_ + "/data' --stats '" +
+                                    folder_ + "/stats.json' --host-log '" + folder_ + "/host.log' 2> '" + folder_ +
+                                    "/stderr.txt'";
+        const int status = std::system(command.c_str());
+        log_ = readText(folder_ + "/stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    engine::Image shot(const std::string& name) {
+        engine::Image image;
+        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
+        return image;
+    }
+
+    // The screen pixel under design point (x, y) of the 768 × 1152 design on a 720 × 1280 screen.
+    static engine::Color4B at(const engine::Image& image, float x, float y) {
+        const float scale = 1280.f / 1152.f;
+        const float originX = (720 - 768 * scale) / 2;
+        return image.pixel(int(originX + x * scale), int(1280 - y * scale));
+    }
+    static int distance(engine::Color4B a, engine::Color4B b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+
+    std::string folder_, log_;
+};
+
+TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
+    ASSERT_EQ(run(), 0) << log_;
+    const engine::Image play = shot("play"), lips = shot("lips"), hat = shot("hat"), earrings = shot("earrings"),
+                        hair = shot("hair"), background = shot("background"), border = shot("border"),
+                        share = shot("share"), closed = shot("closed"), celebration = shot("celebration"),
+                        start = shot("start");
+
+    // Each step changed what it should: the lips, the top of the head, beside the cheeks, the
+    // hair, the scenery behind her, the frame round the picture.
+    EXPECT_GT(distance(at(play, 384, 569), at(lips, 384, 569)), 40) << "lips painted";
+    EXPECT_GT(distance(at(lips, 384, 990), at(hat, 384, 990)), 40) << "hat on";
+    EXPECT_GT(distance(at(hat, 215, 598), at(earrings, 215, 598)), 40) << "earrings on";
+    EXPECT_GT(distance(at(earrings, 250, 800), at(hair, 250, 800)), 40) << "hair dyed";
+    EXPECT_GT(distance(at(hair, 680, 1040), at(background, 680, 1040)), 40) << "background changed";
+    EXPECT_GT(distance(at(background, 80, 600), at(border, 80, 600)), 40) << "border on";
+
+    // The share pop-up darkens the scene round its card; closing it brings the scene back.
+    EXPECT_LT(at(share, 64, 10).r, at(border, 64, 10).r - 60);
+    EXPECT_EQ(at(closed, 80, 600), at(border, 80, 600));
+
+    // Done: the side menu and the done button are gone; then the start screen.
+    EXPECT_GT(distance(at(closed, 577, 1080), at(celebration, 577, 1080)), 40);
+    EXPECT_EQ(at(start, 100, 100), (engine::Color4B{255, 236, 246, 255}));
+
+    // The photo: its file at photo size and the index naming it; the host confirmed it.
+    engine::Image photo;
+    ASSERT_TRUE(photo.loadFile(folder_ + "/data/location_photo_1.jpg"));
+    EXPECT_EQ(photo.width(), 327);
+    EXPECT_EQ(photo.height(), 485);
+    const engine::ValueMap index = engine::PropertyList::readDictionary(folder_ + "/data/photosLocation.plist");
+    EXPECT_EQ(engine::stringForKey(index, "photo_wait_1"), "1");
+    EXPECT_EQ(engine::stringForKey(index, "photo_wait_2"), "");
+    EXPECT_NE(readText(folder_ + "/host.log").find("The picture has been saved in album!"), std::string::npos);
+
+    // Free mode is recorded as played.
+    const engine::ValueMap settings = engine::PropertyList::readDictionary(folder_ + "/data/settings.xml");
+    EXPECT_TRUE(engine::boolForKey(settings, "DirectHandle_isPlayedFreeMode", false));
+
+    const std::string stats = readText(folder_ + "/stats.json");
+    std::printf("frame statistics: %s\n", stats.c_str());
+    EXPECT_NE(stats.find("\"cpuMsPerFrame\""), std::string::npos);
+}
+
+} // namespace

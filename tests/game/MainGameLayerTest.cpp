@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/effects/ParticleSystem.h"
+#include "engine/files/FileUtils.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/support/GlTestContext.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
+#include "game/app/LoadingLayer.h"
+#include "game/app/MultiResolutionSupport.h"
+#include "game/photos/ShareMenu.h"
+#include "game/play/MainGameLayer.h"
+#include "game/play/ToolsScrollView.h"
+#include "game/screens/DirectHandle.h"
+#include "game/screens/InfoDialog.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/SoundMenuItem.h"
+#include "game/screens/StartPlaceholderLayer.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using engine::Vec2;
+using game::MainGameLayer;
+
+TEST(MainGameLayerMappings, LevelsPickTheirSkinAndToolSetMode) {
+    struct Case {
+        int level;
+        game::ModelSkin skin;
+        int mode;
+    };
+    const std::vector<Case> cases = {
+        {-1, game::ModelSkinLight, 1}, {0, game::ModelSkinLight, 2}, {1, game::ModelSkinDark, 2},
+        {2, game::ModelSkinMedium, 3}, {3, game::ModelSkinLight, 4}, {4, game::ModelSkinDark, 5},
+        {5, game::ModelSkinMedium, 5}, {6, game::ModelSkinDark, 6},  {7, game::ModelSkinLight, 6},
+        {11, game::ModelSkinDark, 6},  {13, game::ModelSkinDark, 6}, {15, game::ModelSkinMedium, 6},
+        {17, game::ModelSkinMedium, 6}, {16, game::ModelSkinLight, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MainGameLayer::getSkinBylslId(c.level), c.skin) << "level " << c.level;
+        MainGameLayer layer(c.level);
+        EXPECT_EQ(layer.getTsModeVal(), c.mode) << "level " << c.level;
+    }
+}
+
+// The play scene on the build's assets, on a running scene, timed in frame time.
+class MainGameLayerTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::HeadlessContext* gl = testsupport::glContext();
+        if (!gl || !gl->makeCurrent()) GTEST_SKIP() << "no headless GL context on this machine";
+        // The process's shared GL context, with its own programs and renderer: an earlier test
+        // may have drawn in another context.
+        engine::ProgramCache::instance().reloadAll();
+        renderer_ = std::make_unique<engine::Renderer>();
+        engine::RenderTexture::setSharedRenderer(renderer_.get());
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        game::SoundMenuItem::s_lastClickTime = 0;
+        game::SoundMenuItem::setClockSource([this] { return 1000.0 + now(); });
+        scene_ = engine::Scene::create();
+        engine::Director::instance().runWithScene(scene_);
+    }
+    void TearDown() override {
+        game::SoundMenuItem::setClockSource({});
+        GameTest::TearDown();
+        engine::RenderTexture::setSharedRenderer(nullptr);
+        renderer_.reset();
+    }
+
+    // A free-mode play scene built at once and running, as the loading layer leaves it.
+    MainGameLayer* startFreeMode() {
+        auto* layer = new MainGameLayer(MainGameLayer::kFreeModeLevel);
+        if (!layer->init()) {
+            layer->release();
+            ADD_FAILURE() << "the play scene did not build";
+            return nullptr;
+        }
+        layer->autorelease();
+        scene_->addChild(layer);
+        layer->setBackKeyEnabled(true);
+        runFrames(1);
+        return layer;
+    }
+
+    template <class T>
+    T* childOf(engine::Node* parent) const {
+        for (engine::Node* child : parent->children())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::size_t countOf(engine::Node* parent) const {
+        std::size_t n = 0;
+        for (engine::Node* child : parent->children()) n += dynamic_cast<T*>(child) != nullptr;
+        return n;
+    }
+
+    void tap(Vec2 at) {
+        auto& touches = engine::Director::instance().touchDispatcher();
+        touches.touchBegan(1, at);
+        touches.touchEnded(1, at);
+    }
+    static Vec2 centreOf(engine::Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
+
+    std::size_t played(const std::string& file, engine::AudioOperation op = engine::AudioOperation::PlayEffect) {
+        std::size_t count = 0;
+        for (const auto& call : audio().callsOf(op))
+            if (call.path.find(file) != std::string::npos) ++count;
+        return count;
+    }
+
+    std::unique_ptr<engine::Renderer> renderer_;
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_F(MainGameLayerTest, FreeModeBuildsItsPartsInOrderWithTheMakeUpMusic) {
+    MainGameLayer* layer = startFreeMode();
+    ASSERT_NE(layer, nullptr);
+    const Vec2 centre{384, 576};
+
+    EXPECT_EQ(layer->background()->zOrder(), 0);
+    EXPECT_EQ(layer->background()->position(), centre);
+    EXPECT_EQ(layer->model()->zOrder(), 1);
+    EXPECT_EQ(layer->border()->zOrder(), 30);
+    EXPECT_EQ(layer->border()->position(), centre);
+    EXPECT_EQ(layer->border()->texture(), nullptr);
+    ASSERT_NE(layer->toolsView(), nullptr);
+    EXPECT_EQ(layer->toolsView()->zOrder(), 66);
+    EXPECT_EQ(layer->toolsView()->getMode(), -1);
+    EXPECT_EQ(layer->doneMenu()->zOrder(), 77);
+    EXPECT_EQ(layer->sideMenu()->zOrder(), 88);
+    EXPECT_EQ(layer->sideMenu()->delegate(), layer);
+    EXPECT_TRUE(layer->sideMenu()->isMenuOpened()) << "free mode starts with the side menu unfolded";
+    EXPECT_TRUE(layer->isTouchEnabled());
+    EXPECT_EQ(layer->stars(), 0);
+
+    // The done button: top-right corner 20 points in from the visible area's, invisible, then
+    // fading in from 1 s to 2 s.
+    game::SoundMenuItem* done = layer->doneButton();
+    const engine::Rect box = done->boundingBox();
+    EXPECT_NEAR(box.maxX(), 768 - 20, 1e-3);
+    EXPECT_NEAR(box.maxY(), 1152 - 20, 1e-3);
+    EXPECT_EQ(done->opacity(), 0);
+    runFor(0.9);
+    EXPECT_EQ(done->opacity(), 0);
+    runFor(0.6);
+    EXPECT_GT(done->opacity(), 60);
+    EXPECT_LT(done->opacity(), 200);
+    runFor(0.6);
+    EXPECT_EQ(done->opacity(), 255);
+
+    EXPECT_EQ(played("sound/BGM_makeup.mp3", engine::AudioOperation::PlayMusic), 1u);
+    EXPECT_EQ(played("sound/6.mp3") + played("sound/7.mp3"), 1u); // "Freemode:001"
+    EXPECT_TRUE(game::DirectHandle::isPlayed(false));
+    EXPECT_FALSE(game::DirectHandle::isPlayed(true));
+}
+
+TEST_F(MainGameLayerTest, DoneCelebratesOnceAndLeavesForTheStartScreen) {
+    MainGameLayer* layer = startFreeMode();
+    ASSERT_NE(layer, nullptr);
+    runFor(2.1);
+    audio().clearCalls();
+    const Vec2 doneAt = centreOf(layer->doneButton());
+
+    tap(doneAt);
+    EXPECT_FALSE(layer->sideMenu()->isVisible());
+    EXPECT_FALSE(layer->doneMenu()->isVisible());
+    EXPECT_FALSE(layer->isTouchEnabled());
+    EXPECT_FALSE(layer->toolsView()->isTouchEnabled());
+    EXPECT_TRUE(layer->toolsView()->isBarDown());
+    auto* particles = childOf<engine::ParticleSystem>(layer);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->zOrder(), 988);
+    EXPECT_TRUE(particles->isAutoRemoveOnFinish());
+    const engine::Rect model = layer->model()->boundingBox();
+    EXPECT_EQ(particles->position(), (Vec2{model.midX(), model.midY()}));
+    EXPECT_EQ(audio().callsOf(engine::AudioOperation::StopAllEffects).size(), 1u);
+    EXPECT_EQ(played("sound/Freemode_004.mp3"), 1u);
+    EXPECT_EQ(played("sound/23.mp3") + played("sound/24.mp3") + played("sound/25.mp3"), 1u);
+
+    runFor(0.5);
+    tap(doneAt); // the button is hidden: nothing happens a second time
+    EXPECT_EQ(played("sound/Freemode_004.mp3"), 1u);
+
+    runFor(3.9);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
+    runFor(0.2);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 1u) << "4.5 s after done the curtain comes down";
+    runFor(3.4);
+    EXPECT_EQ(countOf<MainGameLayer>(scene_), 0u);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
+    auto* start = childOf<game::StartPlaceholderLayer>(scene_);
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->wantsLevelSelect());
+}
+
+TEST_F(MainGameLayerTest, TheBackKeyWaitsForOpenPopUpsAndOtherwiseGoesHome) {
+    enum class Open { Share, Info, Nothing };
+    for (Open open : {Open::Share, Open::Info, Open::Nothing}) {
+        SCOPED_TRACE(open == Open::Share ? "share pop-up" : open == Open::Info ? "info pop-up" : "nothing open");
+        scene_->removeAllChildren();
+        MainGameLayer* layer = startFreeMode();
+        ASSERT_NE(layer, nullptr);
+        if (open == Open::Share) layer->callBackForCamera();
+        if (open == Open::Info) layer->sideMenu()->gotoRate(nullptr);
+        runFor(0.3);
+        audio().clearCalls();
+
+        engine::Director::instance().dispatchBackKey();
+        const bool home = open == Open::Nothing;
+        EXPECT_EQ(countOf<game::LoadingLayer>(scene_), home ? 1u : 0u);
+        EXPECT_EQ(layer->isLeaving(), home);
+        EXPECT_EQ(played("sound/button.mp3"), home ? 1u : 0u);
+        if (open == Open::Share) {
+            EXPECT_TRUE(layer->shareMenu()->isClosing()) << "the pop-up heard it";
+        }
+        if (open == Open::Info) {
+            EXPECT_EQ(countOf<game::InfoDialog>(layer->sideMenu()), 1u) << "the pop-up is closing";
+        }
+        runFor(3.5);
+    }
+}
+
+TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBringsTheMenusBack) {
+    MainGameLayer* layer = startFreeMode();
+    ASSERT_NE(layer, nullptr);
+    layer->border()->setTexture("mgl_border1.png"); // as the border tool gives it
+    layer->border()->setTextureRect({{0, 0}, layer->border()->texture()->contentSize()});
+    ASSERT_NE(layer->border()->texture(), nullptr);
+    runFor(0.5);
+    const Vec2 modelAt = layer->model()->position();
+    layer->toolsView()->setCameraAllowed(false); // as the bar's camera tool leaves it
+
+    layer->callBackForCamera();
+    EXPECT_FALSE(layer->sideMenu()->isVisible());
+    EXPECT_FALSE(layer->doneMenu()->isVisible());
+    game::ShareMenu* share = layer->shareMenu();
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->zOrder(), 888);
+    EXPECT_EQ(share->delegate(), layer);
+    EXPECT_EQ(layer->model()->position(), modelAt);
+    EXPECT_EQ(layer->background()->position(), (Vec2{384, 576}));
+    engine::Sprite* picture = share->sharedImage();
+    EXPECT_EQ(picture->contentSize(), (engine::Size{768, 1152}));
+
+    // Read the capture back, the right way up (without the pop-up's logo), and compare it with
+    // the background and the border drawn alone: away from the model they agree; on her face not.
+    engine::RefPtr<engine::RenderTexture> readBack(engine::RenderTexture::create(768, 1152));
+    auto draw = [&](std::vector<engine::Node*> nodes) {
+        readBack->beginWithClear(0, 0, 0, 0);
+        for (engine::Node* node : nodes) {
+            const Vec2 was = node->position();
+            const float sx = node->scaleX(), sy = node->scaleY();
+            node->setPosition({384, 576});
+            node->setScale(1.0f);
+            node->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+            node->setPosition(was);
+            node->setScale(sx, sy);
+        }
+        readBack->end();
+        return readBack->newImage();
+    };
+    share->shareLogo()->setVisible(false);
+    const engine::Image shot = draw({picture});
+    share->shareLogo()->setVisible(true);
+    const engine::Image scenery = draw({layer->background(), layer->border()});
+    for (Vec2 p : {Vec2{8, 8}, Vec2{760, 8}, Vec2{8, 1144}, Vec2{760, 1144}, Vec2{40, 300}, Vec2{728, 900}}) {
+        const engine::Color4B expected = scenery.pixel(int(p.x), int(p.y));
+        const engine::Color4B got = shot.pixel(int(p.x), int(p.y));
+        EXPECT_NEAR(got.r, expected.r, 3) << p.x << "," << p.y;
+        EXPECT_NEAR(got.g, expected.g, 3) << p.x << "," << p.y;
+        EXPECT_NEAR(got.b, expected.b, 3) << p.x << "," << p.y;
+    }
+    const engine::Color4B face = shot.pixel(384, 1152 - 569);
+    const engine::Color4B behind = scenery.pixel(384, 1152 - 569);
+    EXPECT_GT(std::abs(face.r - behind.r) + std::abs(face.g - behind.g) + std::abs(face.b - behind.b), 30)
+        << "the model is in the picture";
+
+    runFor(0.3);
+    engine::Director::instance().dispatchBackKey(); // closes the pop-up only
+    EXPECT_TRUE(layer->sideMenu()->isVisible());
+    EXPECT_TRUE(layer->doneMenu()->isVisible());
+    EXPECT_TRUE(layer->toolsView()->isCameraAllowed());
+    EXPECT_FALSE(layer->isLeaving());
+    runFor(0.3);
+    EXPECT_EQ(layer->shareMenu(), nullptr);
+}
+
+TEST_F(MainGameLayerTest, TheWayInGoesThroughTheCurtainIntoFreeMode) {
+    engine::Scene* scene = MainGameLayer::createFreeModeScene();
+    ASSERT_NE(scene, nullptr);
+    engine::Director::instance().runWithScene(scene);
+    runFrames(1);
+    scene_ = engine::Director::instance().runningScene();
+    EXPECT_EQ(countOf<game::StartPlaceholderLayer>(scene_), 1u);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 1u);
+    EXPECT_EQ(countOf<MainGameLayer>(scene_), 0u);
+    runFor(3.4);
+    EXPECT_EQ(countOf<game::StartPlaceholderLayer>(scene_), 0u);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
+    auto* layer = childOf<MainGameLayer>(scene_);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->levelIdx(), -1);
+    EXPECT_TRUE(layer->isBackKeyEnabled());
+}
+
+} // namespace
