@@ -9,10 +9,12 @@
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
+#include "game/photos/PictureLayerTestScene.h"
 #include "game/play/GameRandom.h"
 #include "game/play/MainGameLayer.h"
 #include "game/play/ToolTestScene.h"
 #include "game/screens/DirectHandle.h"
+#include "game/screens/SoundMenuItem.h"
 
 namespace game {
 
@@ -20,12 +22,14 @@ namespace {
 // The start-up registration number the host expects.
 constexpr unsigned kStartNumber = 588;
 // The first scene: the logo, or for automation a named screen reached the way a player reaches
-// it ("play": free mode through the curtain; "tools": the tool bar on its own test scene).
+// it ("play": free mode through the curtain; "tools": the tool bar on its own test scene;
+// "photos": the photo wall with its pop-up).
 engine::Scene* firstScene() {
     const std::string& name = engine::LaunchOptions::current().startScene;
     if (name.empty()) return LaunchScene::initScene();
     if (name == "play") return MainGameLayer::createFreeModeScene();
     if (name == "tools") return ToolTestScene::createScene(MainGameLayer::kFreeModeLevel);
+    if (name == "photos") return PictureLayerTestScene::createScene();
     engine::log("GameApplication: no screen called '%s'; starting from the logo", name.c_str());
     return LaunchScene::initScene();
 }
@@ -45,6 +49,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     MultiResolutionSupport::setMultiResolutionEnable();
     director.setAnimationInterval(1.0 / 60.0);
     applyFixedSeed();
+    // Buttons time their minimum tap interval on the game's own clock, so that a scripted run
+    // (faster than real time) and a paused game count taps as a player's finger would.
+    SoundMenuItem::setClockSource([] { return engine::Director::instance().totalTime(); });
     director.runWithScene(firstScene());
     QVUtils::start("", kStartNumber);
     QVUtils::updateMoreGameData("", false, "");

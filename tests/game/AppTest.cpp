@@ -11,7 +11,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/LaunchScene.h"
 #include "game/app/MultiResolutionSupport.h"
-#include "game/app/TitlePlaceholderLayer.h"
+#include "game/screens/HomePageScene.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
@@ -79,12 +79,7 @@ TEST_F(AppTest, AfterThreeSecondsTheLogoFadesToTheTitleScene) {
     EXPECT_TRUE(Director::instance().isInTransition());
     runFor(1.05);
     EXPECT_FALSE(Director::instance().isInTransition());
-    auto* title = findChild<game::TitlePlaceholderLayer>(Director::instance().runningScene());
-    ASSERT_NE(title, nullptr);
-    auto* label = findChild<engine::Label>(title);
-    if (label) {
-        EXPECT_EQ(label->string(), "Belvora");
-    }
+    EXPECT_NE(findChild<game::HomePageScene>(Director::instance().runningScene()), nullptr);
 }
 
 TEST_F(AppTest, MutedMusicOrEffectsKeepTheLogoSilent) {
@@ -100,7 +95,7 @@ TEST_F(AppTest, MutedMusicOrEffectsKeepTheLogoSilent) {
         app->applicationDidFinishLaunching();
         EXPECT_EQ(launchSounds(), 0u) << key;
         runFor(4.1);
-        EXPECT_NE(findChild<game::TitlePlaceholderLayer>(Director::instance().runningScene()), nullptr) << key;
+        EXPECT_NE(findChild<game::HomePageScene>(Director::instance().runningScene()), nullptr) << key;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+#include "engine/support/GlTestContext.h"
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -109,7 +111,9 @@ void GameTest::relaunch() {
 }
 
 bool GameTest::ensureGl() {
-    static std::unique_ptr<engine::HeadlessContext> context = engine::HeadlessContext::create(256, 256);
+    // One context per process, shared with the engine's GL tests, so programs and textures made
+    // by one test stay valid in the next.
+    engine::HeadlessContext* context = testsupport::glContext();
     return context && context->makeCurrent();
 }
 
