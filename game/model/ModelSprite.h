@@ -211,6 +211,23 @@ public:
     /// True when the drawn model is more than 50 of 255 opaque at `point` (model coordinates).
     bool isInHairByPoint(engine::Vec2 point);
 
+    // --- Look export and copy-mode scoring ------------------------------------------------------
+
+    /// The value a check file records under a look key ("cp_hat", "cp_hairType", ...); 0 for
+    /// any other key.
+    int getCurrentValueByKey(const std::string& key) const;
+    /// Writes the look as "check<level>.plist" into the writable folder, with the lip and
+    /// eyeshadow layers as "lipPic_<level>.png" and "esPic_<level>.png" when they show their
+    /// brushed paint. Keys of tools whose page is not yet shown at `level` are left out. False
+    /// (with a log line) when a file could not be written.
+    bool exportModelData(int level);
+    /// Stars from 0 to 3: the share of the checks of "check<level>.plist" (found through the
+    /// search paths) that the look meets. 0 when the file is missing or unreadable.
+    int checkPointResult(int level);
+    /// The first level index (from 0) whose tool bar shows a page listing tool `type`: that
+    /// page's "minShowLevel" minus 1. 0 when no page lists it or the pages file is unreadable.
+    static int getMinShowLevelNub(int type);
+
     // --- Inspection (tests, screenshots, the look export) --------------------------------------
 
     bool isLipRenderShown() const { return lipRenderShown_; }
