@@ -329,11 +329,11 @@ TEST_F(GradeLayerTest, ThumbnailsShowTargetAndModelBottomCentredAndLeaveTheModel
     }
 
     // A level without its target picture shows the player's look alone.
-    GradeLayer* other = open(2, 9);
+    GradeLayer* other = open(2, 40); // no level has this number, so no target picture exists
     other->setModelImg(model);
     EXPECT_EQ(other->targetThumbnail(), nullptr);
     EXPECT_NE(other->playerThumbnail(), nullptr);
-    EXPECT_TRUE(logged("tl_tar_9.png"));
+    EXPECT_TRUE(logged("tl_tar_40.png"));
 }
 
 TEST_F(GradeLayerTest, ShowsBothLooksSideBySideUnderTheStars) {

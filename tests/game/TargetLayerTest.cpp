@@ -158,7 +158,7 @@ TEST_F(TargetLayerTest, BuildsTheFramedTargetLargeInTheMiddle) {
     EXPECT_EQ(target->parent(), clip);
     EXPECT_EQ(target->zOrder(), 1);
     EXPECT_EQ(target->position(), (Vec2{220, 320}));
-    EXPECT_FLOAT_EQ(target->scale(), 440.0f / 760.0f);
+    EXPECT_FLOAT_EQ(target->scale(), 440.0f / target->contentSize().width);
     EXPECT_EQ(target->texture(), engine::TextureCache::instance().textureForKey("tl_tar_0.png"));
 
     game::SoundMenuItem* button = panel->toggleButton();
@@ -346,10 +346,10 @@ TEST_F(TargetLayerTest, AMissingFrameMeansNoPanelAndAMissingTargetPictureIsLogge
     EXPECT_EQ(TargetLayer::createByTargetIdx(0), nullptr);
     files.setSearchPaths(paths);
 
-    TargetLayer* panel = open(7);
+    TargetLayer* panel = open(40); // no level has this number, so no target picture exists
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->targetPicture(), nullptr);
-    EXPECT_TRUE(logged("tl_tar_7.png"));
+    EXPECT_TRUE(logged("tl_tar_40.png"));
     runFor(3.1);
     expectSmall(panel);
 }
