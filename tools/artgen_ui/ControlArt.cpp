@@ -454,6 +454,13 @@ std::vector<ToolArt> toolArts() {
 
 constexpr int kIcon = 130;
 
+// The rouge pen: brush size, and where its bristle tip lies in the picture (pixels from the
+// top-left). drawBrush's tip lies kBrushTipReach * size below the centre it is given.
+constexpr double kRougePenSize = 100;
+constexpr double kRougePenTipX = 60;
+constexpr double kRougePenTipY = 31;
+constexpr double kBrushTipReach = 0.44;
+
 // Rouge brush pen: the bristles are a window; the tinted picture behind shows the colour.
 void brushBristlePath(cairo_t* cr, double cx, double cy, double s, double inset) {
   const double w = 0.13, len = 0.3;
@@ -502,20 +509,28 @@ void addToolJobs(std::vector<Job>& jobs) {
       jobs.push_back({stem + "_zi.png", kIcon, kIcon, [part](Picture& p) { part(p.cr(), kIcon / 2.0, kIcon / 2.0, 118); }});
     }
   }
-  // Rouge brush pen and its tintable bristles.
-  jobs.push_back({"tp_pen_10.png", kIcon, kIcon, [](Picture& p) {
+  // Rouge brush pen and its tintable bristles. The brush stands upside down (bristles up) with
+  // its tip at (60, 31): turned by the pen's -35 degrees, that is where the stroke lands, 24
+  // points left of and 25 points above the pen's centre.
+  const auto rougePenSpace = [](cairo_t* cr) {
+    cairo_translate(cr, kRougePenTipX, kRougePenTipY + kRougePenSize * kBrushTipReach);
+    cairo_scale(cr, 1, -1);
+  };
+  jobs.push_back({"tp_pen_10.png", kIcon, kIcon, [rougePenSpace](Picture& p) {
                     cairo_t* cr = p.cr();
-                    drawBrush(cr, 65, 58, 120, pal::rose, pal::white, 0);
+                    rougePenSpace(cr);
+                    drawBrush(cr, 0, 0, kRougePenSize, pal::rose, pal::white, 0);
                     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-                    brushBristlePath(cr, 65, 58, 120, 2.5);
+                    brushBristlePath(cr, 0, 0, kRougePenSize, 2.5);
                     cairo_fill(cr);
                     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
                   }});
-  jobs.push_back({"tp_pen_col_10.png", kIcon, kIcon, [](Picture& p) {
+  jobs.push_back({"tp_pen_col_10.png", kIcon, kIcon, [rougePenSpace](Picture& p) {
                     cairo_t* cr = p.cr();
-                    brushBristlePath(cr, 65, 58, 120, 0);
-                    tintableFill(cr, 58 + 16, 58 + 53);
-                    glossHighlight(cr, 60, 84, 4, 10, 0.6);
+                    rougePenSpace(cr);
+                    brushBristlePath(cr, 0, 0, kRougePenSize, 0);
+                    tintableFill(cr, kRougePenSize * 0.13, kRougePenSize * kBrushTipReach);
+                    glossHighlight(cr, -kRougePenSize * 0.04, kRougePenSize * 0.22, 3.5, 8.5, 0.6);
                   }});
   jobs.push_back({"tp_pen_20.png", kIcon, kIcon, [](Picture& p) {
                     cairo_t* cr = p.cr();
