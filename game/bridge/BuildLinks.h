@@ -24,6 +24,9 @@
 #ifndef BELVORA_MAIL_CONTACT
 #define BELVORA_MAIL_CONTACT "support@belvora-games.example"
 #endif
+#ifndef BELVORA_MAIL_CONTEST
+#define BELVORA_MAIL_CONTEST "show@belvora-games.example"
+#endif
 #ifndef BELVORA_LINK_STORE_MARKET
 #define BELVORA_LINK_STORE_MARKET "market://details?id=com.belvoragames.belvora"
 #endif
@@ -44,6 +47,8 @@ inline constexpr const char* kChinesePage = BELVORA_LINK_CHINESE_PAGE;
 inline constexpr const char* kSocialPage = BELVORA_LINK_SOCIAL_PAGE;
 /// The publisher's contact mail box.
 inline constexpr const char* kContactMail = BELVORA_MAIL_CONTACT;
+/// The publisher's mail box for looks sent in to its show.
+inline constexpr const char* kContestMail = BELVORA_MAIL_CONTEST;
 /// The game's page in the Android market and in the Amazon app store.
 inline constexpr const char* kMarketStorePage = BELVORA_LINK_STORE_MARKET;
 inline constexpr const char* kAmazonStorePage = BELVORA_LINK_STORE_AMAZON;

@@ -1,5 +1,6 @@
 #pragma once
 // What the game asks of the application that hosts it (the phone app, the desktop runner).
+#include <optional>
 #include <string>
 
 namespace game {
@@ -18,6 +19,9 @@ public:
     virtual void actionVoidCallback(int action, int tag, const std::string& args) = 0;
     /// A request that returns the host's text at once.
     virtual std::string actionRetString(int action, const std::string& args) = 0;
+    /// The path where the host wants a picture it is about to share or show in its camera (the
+    /// main activity's temporary picture); nullopt when the host offers none.
+    virtual std::optional<std::string> shotTempPath() { return std::nullopt; }
 };
 
 } // namespace game

@@ -5,11 +5,17 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/device/Device.h"
+#include "engine/base/Log.h"
+#include "engine/files/SafeFile.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/bridge/BuildLinks.h"
+#include "game/bridge/CameraCallBackObject.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/QVUtils.h"
 
 namespace game {
@@ -54,6 +60,49 @@ void JNICommon::sendContact() {
 void JNICommon::saveAlbum(engine::Sprite*) {}
 
 void JNICommon::sendMail(engine::Sprite*) {}
+
+std::string JNICommon::renderToTemporaryPicture(engine::Sprite* sprite) {
+    HostBridge* host = QVUtils::hostBridge();
+    if (!sprite || !host) return {};
+    std::optional<std::string> path = host->shotTempPath();
+    if (!path || path->empty()) return {};
+
+    const engine::Vec2 position = sprite->position();
+    const engine::Rect box = sprite->boundingBox();
+    const int width = static_cast<int>(box.size.width);
+    const int height = static_cast<int>(box.size.height);
+    engine::RefPtr<engine::RenderTarget> canvas = engine::RenderTarget::create(width, height);
+    if (!canvas) return {};
+    engine::Renderer& renderer = engine::RenderTexture::renderer();
+    canvas->begin(renderer);
+    sprite->setPosition(width / 2.0f, height / 2.0f);
+    sprite->visit(renderer, engine::AffineTransform::identity());
+    canvas->end();
+    sprite->setPosition(position);
+
+    auto atomically = [](const std::string& file, const std::vector<uint8_t>& bytes) {
+        return engine::writeFileAtomically(file, bytes.data(), bytes.size());
+    };
+    if (!canvas->readPixels().saveToFile(*path, engine::ImageFormat::Unknown, 90, atomically)) return {};
+    return *path;
+}
+
+void JNICommon::shareByActivityView(engine::Sprite* sprite) {
+    std::string path = renderToTemporaryPicture(sprite);
+    if (!path.empty()) QVUtils::facebookUploadPhoto(path.c_str(), nullptr, nullptr);
+}
+
+void JNICommon::sendContest(engine::Sprite* sprite) {
+    std::string path = renderToTemporaryPicture(sprite);
+    if (!path.empty()) QVUtils::sendEMail(BuildLinks::kContestMail, kContestSubject, kContestBody, path.c_str());
+}
+
+void JNICommon::showCamera(engine::Sprite* sprite) {
+    std::string path = renderToTemporaryPicture(sprite);
+    if (path.empty()) return;
+    QVUtils::showARCamera(kCameraTag, path.c_str(), true, false, false, true, CameraCallBackObject::shared(),
+                          qvCallbackSelector(&CameraCallBackObject::sendCameraResult), true, nullptr);
+}
 
 void JNICommon::saveToAppSucess() { QVUtils::showMessage(kSavedToAlbumMessage); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The game's platform services: one operation per button or event that needs the host.
 
+#include <string>
+
 namespace engine {
 class Sprite;
 }
@@ -27,6 +29,11 @@ public:
     static void showMoreGameDialog();
     static void showAwardDialog();
     static void showForParentsDialog();
+    static constexpr const char* kContestSubject = "Submit for Show!";
+    static constexpr const char* kContestBody = "Tell us your story about Belvora.";
+    /// The tag of camera requests; the camera's answer carries it back.
+    static constexpr int kCameraTag = 9001;
+
     /// The privacy-policy page, behind the same host check as the for-parents page.
     static void showPrivacyDialog();
     /// The rating request with the store page of the channel.
@@ -38,6 +45,17 @@ public:
     /// Accept a sprite and do nothing in this game.
     static void saveAlbum(engine::Sprite* sprite);
     static void sendMail(engine::Sprite* sprite);
+    /// Render `sprite` to the host's temporary picture and, once it is saved, share it (8), mail it
+    /// to the publisher's show (2) or open the host's camera with it (30; the answer goes to the
+    /// process's CameraCallBackObject). Dropped when the host has no temporary picture or the
+    /// picture cannot be saved.
+    static void shareByActivityView(engine::Sprite* sprite);
+    static void sendContest(engine::Sprite* sprite);
+    static void showCamera(engine::Sprite* sprite);
+    /// Draws `sprite` and its children into a canvas the size of its bounding box and saves it
+    /// at the host's temporary picture path; that path, or "" when nothing was saved.
+    static std::string renderToTemporaryPicture(engine::Sprite* sprite);
+
     /// The host's message that the picture was saved.
     static void saveToAppSucess();
     /// Asks the host to confirm leaving; a confirmation comes back as action 16 and ends the game.

@@ -381,6 +381,8 @@ void QVUtils::resetState() {
     s_currentBGMusic.clear();
     s_effectKeyVector.clear();
     s_effectVector.clear();
+    resetCaptureState();
+    resetHelperState();
 }
 
 } // namespace game
