@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -98,12 +99,25 @@ void ParticleSystem::setSeed(uint64_t seed) {
     random_ = ParticleRandom(seed);
 }
 
+namespace {
+
+// Parsed particle files by full path. A brush stroke makes a new sparkle every frame from the same
+// file, so the file is read and parsed once per process.
+std::map<std::string, ValueMap>& parsedFiles() {
+    static std::map<std::string, ValueMap> files;
+    return files;
+}
+
+} // namespace
+
 ParticleSystem* ParticleSystem::create(const std::string& fileName) {
     std::string path = FileUtils::instance().fullPathForFilename(fileName);
     if (path.empty()) {
         log("ParticleSystem: particle file %s not found", fileName.c_str());
         return nullptr;
     }
+    auto cached = parsedFiles().find(path);
+    if (cached != parsedFiles().end()) return createWithDictionary(cached->second);
     std::optional<std::string> text = FileUtils::instance().readText(path);
     if (!text) return nullptr; // readText logged why
     std::optional<ValueMap> dictionary = PropertyList::tryParseDictionary(*text, fileName);
@@ -111,8 +125,10 @@ ParticleSystem* ParticleSystem::create(const std::string& fileName) {
         log("ParticleSystem: particle file %s is not a property-list dictionary", fileName.c_str());
         return nullptr;
     }
-    return createWithDictionary(*dictionary);
+    return createWithDictionary(parsedFiles().emplace(path, std::move(*dictionary)).first->second);
 }
+
+void ParticleSystem::purgeParsedFiles() { parsedFiles().clear(); }
 
 ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary) {
     ParticleConfig config = configFromDictionary(dictionary);

@@ -84,6 +84,8 @@ public:
     /// A system read from property-list `fileName` (found through FileUtils' search paths).
     /// Null, with a log line, when the file is missing or is not a dictionary.
     static ParticleSystem* create(const std::string& fileName);
+    /// Forgets the parsed files that `create` keeps (for tests and hosts that change the files).
+    static void purgeParsedFiles();
     /// A system from an already read dictionary (the keys of a particle file).
     static ParticleSystem* createWithDictionary(const ValueMap& dictionary);
     /// A system of `totalParticles` with default settings; shape it with the setters.

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/device/Device.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/egl/HeadlessContext.h"
 #include "engine/render/TextureCache.h"
@@ -73,6 +74,7 @@ void GameTest::TearDown() {
     resetGameState();
     engine::Director::instance().reset();
     engine::TextureCache::instance().removeAll();
+    engine::ParticleSystem::purgeParsedFiles();
     engine::AudioPlayer::instance().setBackend(std::make_unique<engine::SilentAudioBackend>());
     engine::FileUtils::instance().setAssetRoot(BELVORA_ASSET_DIR);
     engine::FileUtils::instance().setSearchPaths({});
