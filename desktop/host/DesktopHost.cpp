@@ -171,6 +171,10 @@ void DesktopHost::actionVoidCallback(int action, int tag, const std::string& arg
     }
 }
 
+std::optional<std::string> DesktopHost::shotTempPath() {
+    return engine::FileUtils::instance().writablePath() + "host_shared_picture.png";
+}
+
 std::string DesktopHost::actionRetString(int action, const std::string& args) {
     logRequest(action, 0, args);
     switch (action) {

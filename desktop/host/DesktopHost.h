@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     void actionVoid(int action, const std::string& args) override;
     void actionVoidCallback(int action, int tag, const std::string& args) override;
     std::string actionRetString(int action, const std::string& args) override;
+    /// The picture a share, contest or camera request hands over: a file in the writable folder.
+    std::optional<std::string> shotTempPath() override;
 
     // --- The runner's frame ------------------------------------------------------------------
     /// Shows waiting dialogs, keeps the open one over the running scene, delivers camera answers.
