@@ -20,6 +20,7 @@
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
+#include "game/levels/LevelSelectLayer.h"
 #include "game/photos/PictureLocalHandle.h"
 #include "game/screens/SoundMenuItem.h"
 
@@ -36,6 +37,7 @@ void resetGameState() {
     game::ConfigLanguageSetting::release();
     game::SoundMenuItem::s_lastClickTime = 0;
     game::PictureLocalHandle::forgetPhotosLocationDic();
+    game::LevelSelectLayer::setLastPage(0);
 }
 
 void GameTest::SetUp() {
