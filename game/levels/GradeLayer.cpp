@@ -20,9 +20,11 @@
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
+#include "game/levels/LevelPresentation.h"
 #include "game/levels/TargetLayer.h"
 #include "game/model/ModelSprite.h"
 #include "game/screens/SoundMenuItem.h"
+#include "game/screens/StartLayer.h"
 #include "game/screens/StartPlaceholderLayer.h"
 
 namespace game {
@@ -225,11 +227,11 @@ void GradeLayer::leaveFor(engine::Layer* next) {
     loading->setCurrentAndNextLayer(screen, next);
 }
 
-// The level presentation and the start screen's level select are not in the game yet: both
-// buttons lead to the start screen stand-in, exit asking it for the level select.
-void GradeLayer::retryEvent() { leaveFor(new StartPlaceholderLayer(false)); }
+// Retry starts the level again with its introduction; exit leads to the start screen, which
+// opens the level select.
+void GradeLayer::retryEvent() { leaveFor(new LevelPresentation(level_)); }
 
-void GradeLayer::exitEvent() { leaveFor(new StartPlaceholderLayer(true)); }
+void GradeLayer::exitEvent() { leaveFor(new StartLayer(true)); }
 
 void GradeLayer::winEffect() {
     VXUtils::setBackgroundMusicVolume(0);

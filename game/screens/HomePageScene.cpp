@@ -21,7 +21,7 @@
 #include "game/bridge/JNICommon.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/SoundMenuItem.h"
-#include "game/screens/StartPlaceholderLayer.h"
+#include "game/screens/StartLayer.h"
 
 namespace game {
 
@@ -228,7 +228,7 @@ void HomePageScene::enterGame(engine::Node* button) {
         engine::log("HomePageScene: no loading layer; staying on the title screen");
         return;
     }
-    loading->setCurrentAndNextLayer(this, new StartPlaceholderLayer(false));
+    loading->setCurrentAndNextLayer(this, new StartLayer(false));
     VXAudio::sound.play(kEnterKey);
     if (button) button->stopAllActions();
     entering_ = true;

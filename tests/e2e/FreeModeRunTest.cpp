@@ -85,7 +85,10 @@ TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
 
     // Done: the side menu and the done button are gone; then the start screen.
     EXPECT_GT(distance(at(closed, 577, 1080), at(celebration, 577, 1080)), 40);
-    EXPECT_EQ(at(start, 100, 100), (engine::Color4B{255, 236, 246, 255}));
+    EXPECT_GT(distance(at(celebration, 384, 569), at(start, 384, 569)) +
+                  distance(at(celebration, 250, 800), at(start, 250, 800)),
+              80)
+        << "the start screen replaced the play scene";
 
     // The photo: its file at photo size and the index naming it; the host confirmed it.
     engine::Image photo;

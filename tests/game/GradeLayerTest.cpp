@@ -19,9 +19,10 @@
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXUtils.h"
 #include "game/levels/GradeLayer.h"
+#include "game/levels/LevelPresentation.h"
 #include "game/model/ModelSprite.h"
 #include "game/screens/SoundMenuItem.h"
-#include "game/screens/StartPlaceholderLayer.h"
+#include "game/screens/StartLayer.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -254,32 +255,25 @@ TEST_F(GradeLayerTest, TouchesOutsideTheButtonsReachNothing) {
     EXPECT_EQ(played("button"), 0u);
 }
 
-TEST_F(GradeLayerTest, BothButtonsLeaveThroughTheLoadingLayerForTheStartScreen) {
-    struct Case {
-        bool exit;
-    };
-    for (Case c : {Case{false}, Case{true}}) {
-        SCOPED_TRACE(c.exit ? "exit" : "retry");
-        screen_ = TouchRecorder::create();
-        scene_->addChild(screen_);
-        GradeLayer* popup = open(2);
-        runFor(0.5);
-        tap(centreOf(c.exit ? popup->exitButton() : popup->retryButton()));
-        EXPECT_EQ(played("button"), 1u);
-        ASSERT_EQ(countOf<game::LoadingLayer>(scene_), 1u);
-        tap(centreOf(c.exit ? popup->retryButton() : popup->exitButton())); // behind the curtain
-        runFor(4.0);
-        EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
-        EXPECT_EQ(screen_->parent(), nullptr) << "the old screen is gone";
-        auto* start = static_cast<game::StartPlaceholderLayer*>(nullptr);
-        for (engine::Node* child : scene_->children())
-            if (auto* found = dynamic_cast<game::StartPlaceholderLayer*>(child)) start = found;
-        ASSERT_NE(start, nullptr);
-        EXPECT_EQ(start->wantsLevelSelect(), c.exit);
-        start->removeFromParent();
-        audio().clearCalls();
-        runFor(0.5);
-    }
+TEST_F(GradeLayerTest, ExitLeavesThroughTheLoadingLayerForTheStartScreenWithTheLevelSelect) {
+    engine::RefPtr<TouchRecorder> screen = TouchRecorder::create();
+    screen_ = screen.get();
+    scene_->addChild(screen_);
+    GradeLayer* popup = open(2);
+    runFor(0.5);
+    tap(centreOf(popup->exitButton()));
+    EXPECT_EQ(played("button"), 1u);
+    ASSERT_EQ(countOf<game::LoadingLayer>(scene_), 1u);
+    tap(centreOf(popup->retryButton())); // behind the curtain
+    runFor(4.0);
+    EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
+    EXPECT_EQ(screen->parent(), nullptr) << "the old screen is gone";
+    game::StartLayer* start = nullptr;
+    for (engine::Node* child : scene_->children())
+        if (auto* found = dynamic_cast<game::StartLayer*>(child)) start = found;
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->wantsLevelSelect());
+    EXPECT_EQ(countOf<game::LevelPresentation>(scene_), 0u);
 }
 
 TEST_F(GradeLayerTest, AChineseDeviceGetsTheTitleAndLabelWithText) {

@@ -21,7 +21,7 @@
 #include "game/screens/HomePageScene.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/SoundMenuItem.h"
-#include "game/screens/StartPlaceholderLayer.h"
+#include "game/screens/StartLayer.h"
 #include "game/support/GameTest.h"
 #include "game/support/RecordingHost.h"
 
@@ -223,7 +223,7 @@ TEST_F(HomePageTest, TheTimelineGreetsShowsThePlayButtonAndOnlyThenTakesTapsAnyw
 
     runFor(3.3);
     EXPECT_EQ(childOf<HomePageScene>(scene_), nullptr);
-    auto* next = childOf<game::StartPlaceholderLayer>(scene_);
+    auto* next = childOf<game::StartLayer>(scene_);
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->wantsLevelSelect());
 }
