@@ -3,13 +3,28 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace testsupport {
+namespace {
+
+// The game drains the autorelease pool once a frame; a test ends without a last frame, so what it
+// autoreleased is dropped here, after every test, as the next frame would.
+class DrainPoolAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { engine::AutoreleasePool::shared().drain(); }
+};
+
+} // namespace
 
 engine::HeadlessContext* glContext() {
     static std::unique_ptr<engine::HeadlessContext> context = engine::HeadlessContext::create(256, 256);
+    static const bool draining = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new DrainPoolAfterEachTest);
+        return true;
+    }();
+    (void)draining;
     return context.get();
 }
 
