@@ -1,5 +1,7 @@
 #include "game/app/GameApplication.h"
 
+#include <cstdlib>
+
 #include "engine/base/Log.h"
 #include "engine/effects/ArmatureDataCache.h"
 #include "engine/platform/LaunchOptions.h"
@@ -23,13 +25,14 @@ namespace {
 constexpr unsigned kStartNumber = 588;
 // The first scene: the logo, or for automation a named screen reached the way a player reaches
 // it ("play": free mode through the curtain; "tools": the tool bar on its own test scene;
-// "photos": the photo wall with its pop-up).
+// "photos": the photo wall with its pop-up; "level:N": copy-mode level N, 0 to 17).
 engine::Scene* firstScene() {
     const std::string& name = engine::LaunchOptions::current().startScene;
     if (name.empty()) return LaunchScene::initScene();
     if (name == "play") return MainGameLayer::createFreeModeScene();
     if (name == "tools") return ToolTestScene::createScene(MainGameLayer::kFreeModeLevel);
     if (name == "photos") return PictureLayerTestScene::createScene();
+    if (name.rfind("level:", 0) == 0) return MainGameLayer::createCopyModeScene(std::atoi(name.c_str() + 6));
     engine::log("GameApplication: no screen called '%s'; starting from the logo", name.c_str());
     return LaunchScene::initScene();
 }

@@ -1,10 +1,13 @@
 #include "game/play/MainGameLayer.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/data/SettingsStore.h"
 #include "engine/device/Device.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/nodes/RenderTexture.h"
@@ -17,19 +20,22 @@
 #include "game/audio/SoundTemplate.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
+#include "game/levels/GradeLayer.h"
+#include "game/levels/OutputConfirm.h"
+#include "game/levels/TargetLayer.h"
 #include "game/photos/ShareMenu.h"
 #include "game/play/ToolsScrollView.h"
 #include "game/screens/DirectHandle.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
-#include "game/screens/StartPlaceholderLayer.h"
+#include "game/screens/StartLayer.h"
 
 namespace game {
 
 engine::Scene* MainGameLayer::createFreeModeScene() {
     engine::Scene* scene = engine::Scene::create();
-    auto* start = new StartPlaceholderLayer(false);
+    auto* start = new StartLayer(false);
     if (!start->init()) {
         start->release();
         engine::log("MainGameLayer: the start screen could not be built");
@@ -37,7 +43,30 @@ engine::Scene* MainGameLayer::createFreeModeScene() {
     }
     start->autorelease();
     scene->addChild(start);
-    start->gotoFreeMode();
+    start->freePlay();
+    return scene;
+}
+
+engine::Scene* MainGameLayer::createCopyModeScene(int level) {
+    if (level < kFirstLevel || level > kLastLevel) {
+        engine::log("MainGameLayer: there is no level %d; starting free mode instead", level);
+        return createFreeModeScene();
+    }
+    engine::Scene* scene = engine::Scene::create();
+    auto* start = new StartLayer(false);
+    if (!start->init()) {
+        start->release();
+        engine::log("MainGameLayer: the start screen could not be built");
+        return scene;
+    }
+    start->autorelease();
+    scene->addChild(start);
+    LoadingLayer* loading = LoadingLayer::create();
+    if (!loading) {
+        engine::log("MainGameLayer: no loading layer; staying on the start screen");
+        return scene;
+    }
+    loading->setCurrentAndNextLayer(start, new MainGameLayer(level));
     return scene;
 }
 
@@ -109,6 +138,7 @@ bool MainGameLayer::buildDoneButton() {
         picture,
         [this](engine::MenuItem*) {
             if (getTsModeVal() == 1) freeModeCompleted();
+            else levelCompleted();
         },
         false, SoundMenuItem::kDefaultClickInterval, false);
     if (!doneButton_) return false;
@@ -134,10 +164,109 @@ void MainGameLayer::setUpFreeMode() {
 }
 
 void MainGameLayer::setUpCopyMode() {
-    // Copy-mode play (target panel, grading) is not part of this build: the done button stays
-    // hidden so that nothing pretends to grade the look.
-    engine::log("MainGameLayer: copy mode for level %d is not available in this build", levelIdx_);
+    // The side menu stays folded and the foundation area is not built.
+    targetPanel_ = TargetLayer::createByTargetIdx(levelIdx_);
+    if (targetPanel_) addChild(targetPanel_, kTargetPanelZ);
+    else engine::log("MainGameLayer: no target panel for level %d", levelIdx_);
+    VXAudio::sound.play("Copymode:000");
+    doneButton_->runAction(engine::Sequence::create(engine::DelayTime::create(kCopyDoneDelay),
+                                                    engine::FadeIn::create(kDoneFadeSeconds)));
+    DirectHandle::setPlayed(true);
+}
+
+void MainGameLayer::levelCompleted() {
+    if (graded_ || leaving_) return;
+    graded_ = true;
+    if (toolsView_) toolsView_->cancleSelToolAction();
+    sideMenu_->setVisible(false);
     doneMenu_->setVisible(false);
+    if (toolsView_) toolsView_->setUIShow(false);
+    if (targetPanel_) {
+        targetPanel_->setBusy(true);
+        targetPanel_->setVisible(false);
+    }
+    addDoneParticles();
+
+    stars_ = model_->checkPointResult(levelIdx_);
+    storeBestStars();
+    playRatingVoices();
+    scheduleOnce("showResult", [this](float) { showResult(); }, kGradeDelay);
+}
+
+void MainGameLayer::storeBestStars() {
+    if (levelIdx_ < kFirstLevel || levelIdx_ > kLastLevel) return;
+    if (stars_ <= storedStars(levelIdx_)) return; // a worse result never lowers the best
+    char key[48];
+    std::snprintf(key, sizeof key, kStarCountKeyPattern, levelIdx_);
+    auto& settings = engine::SettingsStore::instance();
+    // A failed write keeps the value in memory; the flush of a later change retries it.
+    if (!settings.setInteger(key, stars_) || !settings.flush())
+        engine::log("MainGameLayer: the %d stars of level %d could not be stored yet", stars_, levelIdx_);
+}
+
+int MainGameLayer::storedStars(int level) {
+    char key[48];
+    std::snprintf(key, sizeof key, kStarCountKeyPattern, level);
+    return engine::SettingsStore::instance().getInteger(key, 0);
+}
+
+void MainGameLayer::playRatingVoices() {
+    VXAudio::sound.stopAllSounds();
+    VXAudio::sound.play("Freemode:002");
+    VXAudio::sound.play(stars_ >= 1 ? "Princess_Rating:001" : "Princess_Rating:002");
+}
+
+void MainGameLayer::showResult() {
+    GradeLayer* grade = GradeLayer::createWithStars(levelIdx_, stars_);
+    if (grade) {
+        grade->setModelImg(model_);
+        addChild(grade, kGradeZ);
+    } else {
+        engine::log("MainGameLayer: the grading pop-up of level %d could not be built", levelIdx_);
+    }
+    scheduleOnce("showResultActionEnd", [this](float) { showResultActionEnd(); }, kGradeBusySeconds);
+}
+
+void MainGameLayer::showResultActionEnd() {
+    if (targetPanel_) targetPanel_->setBusy(false);
+}
+
+void MainGameLayer::exportModelInfo() {
+    OutputConfirm* popUp = OutputConfirm::create();
+    if (!popUp) {
+        engine::log("MainGameLayer: the export pop-up could not be built");
+        return;
+    }
+    popUp->setDelegate(this);
+    addChild(popUp, kOutputConfirmZ);
+}
+
+bool MainGameLayer::outputConfirmOK(int level) {
+    // The number ends up in file names: only a real level is written.
+    if (level < kFirstLevel || level > kLastLevel) {
+        engine::log("MainGameLayer: refusing to export level %d (levels are %d to %d)", level, kFirstLevel,
+                    kLastLevel);
+        return false;
+    }
+    model_->stopEyeAction();
+
+    bool pictureSaved = false;
+    if (engine::RenderTexture* canvas = engine::RenderTexture::create(kExportWidth, kExportHeight)) {
+        const engine::Vec2 anchor = model_->anchorPoint();
+        const engine::Vec2 place = model_->position();
+        canvas->beginWithClear(0, 0, 0, 0);
+        model_->setAnchorPoint({0.5f, 0.0f});
+        model_->setPosition({kExportWidth / 2.0f, 0.0f});
+        model_->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+        canvas->end();
+        model_->setAnchorPoint(anchor);
+        model_->setPosition(place);
+        pictureSaved = canvas->saveToFile("check" + std::to_string(level) + ".png");
+    }
+    if (!pictureSaved) engine::log("MainGameLayer: the picture of level %d could not be saved", level);
+
+    const bool lookSaved = model_->exportModelData(level);
+    return pictureSaved && lookSaved;
 }
 
 void MainGameLayer::freeModeCompleted() {
@@ -151,17 +280,21 @@ void MainGameLayer::freeModeCompleted() {
     doneMenu_->setVisible(false);
     if (toolsView_) toolsView_->setUIShow(false);
 
+    addDoneParticles();
+
+    VXAudio::sound.stopAllSounds();
+    VXAudio::sound.play("Freemode:002");
+    VXAudio::sound.play("Princess_Rating:001");
+    scheduleOnce("freeModeHome", [this](float) { callBackForHome(); }, kFreeDoneSeconds);
+}
+
+void MainGameLayer::addDoneParticles() {
     if (engine::ParticleSystem* particles = engine::ParticleSystem::create("done.plist")) {
         particles->setAutoRemoveOnFinish(true);
         const engine::Rect box = model_->boundingBox();
         particles->setPosition({box.midX(), box.midY()});
         addChild(particles, kDoneParticlesZ);
     }
-
-    VXAudio::sound.stopAllSounds();
-    VXAudio::sound.play("Freemode:002");
-    VXAudio::sound.play("Princess_Rating:001");
-    scheduleOnce("freeModeHome", [this](float) { callBackForHome(); }, kFreeDoneSeconds);
 }
 
 void MainGameLayer::callBackForHome() {
@@ -172,7 +305,7 @@ void MainGameLayer::callBackForHome() {
         return;
     }
     leaving_ = true;
-    loading->setCurrentAndNextLayer(this, new StartPlaceholderLayer(false));
+    loading->setCurrentAndNextLayer(this, new StartLayer(false));
 }
 
 engine::Sprite* MainGameLayer::captureScene() {
@@ -242,6 +375,16 @@ void MainGameLayer::showMenus(bool show) {
     doneMenu_->setVisible(show);
 }
 
+OutputConfirm* MainGameLayer::outputConfirm() const {
+    for (engine::Node* child : children())
+        if (auto* popUp = dynamic_cast<OutputConfirm*>(child)) return popUp;
+    return nullptr;
+}
+
+bool MainGameLayer::isTargetPanelBusy() const {
+    return targetPanel_ && (targetPanel_->isEnlargeStatus() || targetPanel_->isBusy());
+}
+
 ShareMenu* MainGameLayer::shareMenu() const {
     for (engine::Node* child : children())
         if (auto* share = dynamic_cast<ShareMenu*>(child)) return share;
@@ -256,7 +399,7 @@ bool MainGameLayer::isPopUpOpen() const {
 }
 
 void MainGameLayer::keyBackClicked() {
-    if (leaving_ || isPopUpOpen()) return;
+    if (leaving_ || isPopUpOpen() || isTargetPanelBusy()) return;
     callBackForHome();
     VXAudio::sound.play("Common:button02");
 }

@@ -24,7 +24,7 @@
 #include "game/screens/InfoDialog.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
-#include "game/screens/StartPlaceholderLayer.h"
+#include "game/screens/StartLayer.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(MainGameLayerTest, DoneCelebratesOnceAndLeavesForTheStartScreen) {
     runFor(3.4);
     EXPECT_EQ(countOf<MainGameLayer>(scene_), 0u);
     EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
-    auto* start = childOf<game::StartPlaceholderLayer>(scene_);
+    auto* start = childOf<game::StartLayer>(scene_);
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->wantsLevelSelect());
 }
@@ -302,11 +302,11 @@ TEST_F(MainGameLayerTest, TheWayInGoesThroughTheCurtainIntoFreeMode) {
     engine::Director::instance().runWithScene(scene);
     runFrames(1);
     scene_ = engine::Director::instance().runningScene();
-    EXPECT_EQ(countOf<game::StartPlaceholderLayer>(scene_), 1u);
+    EXPECT_EQ(countOf<game::StartLayer>(scene_), 1u);
     EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 1u);
     EXPECT_EQ(countOf<MainGameLayer>(scene_), 0u);
     runFor(3.4);
-    EXPECT_EQ(countOf<game::StartPlaceholderLayer>(scene_), 0u);
+    EXPECT_EQ(countOf<game::StartLayer>(scene_), 0u);
     EXPECT_EQ(countOf<game::LoadingLayer>(scene_), 0u);
     auto* layer = childOf<MainGameLayer>(scene_);
     ASSERT_NE(layer, nullptr);

@@ -257,6 +257,7 @@ TEST_F(PictureLayerTest, ATapOrADropInTheZonePutsThePictureIntoADefaultFrame) {
         waiting({5, 6});
         screen_->closes.clear();
         PictureLayer* layer = openSettled(3);
+        engine::RefPtr<PictureLayer> kept(layer); // checked after it has closed
         ASSERT_NE(layer, nullptr);
         audio().clearCalls();
         PictureSprite* second = layer->thumbnails()[1];
@@ -344,6 +345,7 @@ TEST_F(PictureLayerTest, ASavedFramePictureGoesBackToTheTrayInTheThumbnailsPlace
 TEST_F(PictureLayerTest, ADropOutsideTheZoneFliesHomeWhileTouchesAreIgnored) {
     waiting({1, 2, 3});
     PictureLayer* layer = openSettled(4);
+    engine::RefPtr<PictureLayer> kept(layer); // checked after it has closed
     ASSERT_NE(layer, nullptr);
     const std::string indexBefore = storedOnDisk("photo_wait_1") + storedOnDisk("photo_wait_2") + storedOnDisk("photo_wait_3");
     audio().clearCalls();
@@ -379,6 +381,7 @@ TEST_F(PictureLayerTest, ADropOutsideTheZoneFliesHomeWhileTouchesAreIgnored) {
 TEST_F(PictureLayerTest, ClosingWhileAPictureFliesToTheFrameReportsTheChangeItMakes) {
     waiting({4});
     PictureLayer* layer = openSettled(2);
+    engine::RefPtr<PictureLayer> kept(layer); // checked after it has closed
     ASSERT_NE(layer, nullptr);
     tap(onScreen(layer, layer->thumbnails()[0]->position()));
     runFor(0.1);
