@@ -25,7 +25,6 @@
 #include "game/model/ModelSprite.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
-#include "game/screens/StartPlaceholderLayer.h"
 
 namespace game {
 
