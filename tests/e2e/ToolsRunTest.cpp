@@ -69,6 +69,13 @@ int difference(engine::Color4B a, engine::Color4B b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
+// The sparkles and the mist that follow a pen only lighten the screen; a pen's body and outline
+// take at least one channel clearly down.
+bool penCovers(engine::Color4B withPen, engine::Color4B without) {
+    const bool onlyLighter = withPen.r >= without.r - 10 && withPen.g >= without.g - 10 && withPen.b >= without.b - 10;
+    return difference(withPen, without) > 90 && !onlyLighter;
+}
+
 bool isGold(engine::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 110; }
 
 // Gold pixels in the design rectangle [x0, x1] × [y0, y1], sampled every 2 points.
@@ -134,41 +141,65 @@ TEST_F(ToolsRun, BrushTheLipsPutOnAHatAndPageToTheEnd) {
     EXPECT_TRUE(fs::exists(folder_ + "/stats.json"));
 }
 
-// Where a pen's bristle tip must stand: the point the stroke paints, relative to the finger, and
-// the direction from the pen's centre towards it (the pen's axis, as drawn on the screen).
+// Where a pen's tip must stand: the point the stroke paints, and the point the pen is placed at
+// (its centre, or its anchor), both relative to the finger. From the pen's place to the paint runs
+// the pen's axis as drawn on the screen.
 struct PenCase {
     int tool;
     float fingerX, fingerY; // where the finger is held in tools_pen_tips.txt
     float paintX, paintY;   // the stroke offset: the paint lands at finger + this
-    float axisX, axisY;     // from the pen's centre to the paint point
+    float penX, penY;       // the pen stands at finger + this
 };
 
-// A pen stands along its axis behind the paint point and leaves the screen beyond its tip
-// untouched; a pen drawn off its place reaches past the paint point or misses the axis.
+// A pen stands along its axis behind the paint point, slim near its tip, and leaves the screen
+// beyond its tip untouched; a pen drawn off its place misses the point or the axis, lies across
+// it, or reaches past the point.
 TEST_F(ToolsRun, BrushPensStandWithTheirTipOnThePaint) {
     ASSERT_EQ(run("tools_pen_tips.txt"), 0) << log_;
     const float k = 130 / 2.82f; // the drag targets are 130 points high
     const PenCase cases[] = {
-        {10, 349, 584, -k + 1, k, -24.1f, 25.1f},
-        {20, 456, 493, -k + 10, k + 30, -16.1f, 46.1f},
+        {10, 349, 584, -k + 1, k, -21, 21},       // rouge brush
+        {20, 456, 493, -k + 10, k + 30, -20, 30}, // lipstick
+        {11, 500, 659, -k + 20, k + 20, -26, 50}, // eyeshadow brushes, turned upright
+        {12, 500, 659, -k + 20, k + 20, -26, 50},
+        {13, 500, 659, -k + 20, k + 20, -26, 50},
+        {14, 528, 611, -k - 8, k + 58, -47, 36},  // mascara wands
+        {15, 528, 611, -k - 8, k + 58, -47, 36},
+        {16, 528, 611, -k - 8, k + 58, -47, 36},
+        {17, 517, 693, -k - 2, k + 28, -51, 0},   // brow pencils
+        {18, 517, 693, -k - 2, k + 28, -51, 0},
+        {19, 517, 693, -k - 2, k + 28, -51, 0},
+        {22, 570, 914, -k, k - 60, -4, -7},       // hair spray: its anchor, and the nozzle
     };
     for (const PenCase& c : cases) {
         SCOPED_TRACE("tool " + std::to_string(c.tool));
         const engine::Image pen = shot("pen_" + std::to_string(c.tool));
         const engine::Image paint = shot("paint_" + std::to_string(c.tool));
         ASSERT_FALSE(pen.empty() || paint.empty());
-        const float length = std::hypot(c.axisX, c.axisY);
-        const float ux = c.axisX / length, uy = c.axisY / length;
+        const float axisX = c.paintX - c.penX, axisY = c.paintY - c.penY;
+        const float length = std::hypot(axisX, axisY);
+        const float ux = axisX / length, uy = axisY / length;
         const float tipX = c.fingerX + c.paintX, tipY = c.fingerY + c.paintY;
+        const auto changed = [&](float x, float y) { return difference(at(pen, x, y), at(paint, x, y)) > 60; };
+        const auto covers = [&](float x, float y) { return penCovers(at(pen, x, y), at(paint, x, y)); };
+        // Right behind the tip: the pen reaches the paint (its tip may look like the paint itself).
+        int reaching = 0;
+        for (float back = 4; back <= 12; back += 4) reaching += changed(tipX - ux * back, tipY - uy * back);
+        EXPECT_GE(reaching, 2) << "of 3 points right behind the tip";
         // Behind the tip, along the axis: the pen's body (ferrule, handle or case).
         int covered = 0;
-        for (float back = 30; back <= 60; back += 10)
-            covered += difference(at(pen, tipX - ux * back, tipY - uy * back), at(paint, tipX - ux * back, tipY - uy * back)) > 60;
+        for (float back = 30; back <= 60; back += 10) covered += changed(tipX - ux * back, tipY - uy * back);
         EXPECT_GE(covered, 3) << "of 4 points behind the tip";
-        // Beyond the tip: no pen (one drawn past its tip would reach here).
+        // Beside the tip: a pen is slim there; one lying across its axis, or standing beside the
+        // paint instead of on it, reaches here.
+        int beside = 0;
+        for (int side = -1; side <= 1; side += 2)
+            for (float off = 22; off <= 34; off += 6)
+                beside += covers(tipX - ux * 14 + side * uy * off, tipY - uy * 14 - side * ux * off);
+        EXPECT_LE(beside, 1) << "of 6 points beside the tip";
+        // Beyond the tip: no pen (one drawn past its tip would reach here), only its sparkles.
         int beyond = 0;
-        for (float ahead = 14; ahead <= 38; ahead += 6)
-            beyond += difference(at(pen, tipX + ux * ahead, tipY + uy * ahead), at(paint, tipX + ux * ahead, tipY + uy * ahead)) > 90;
+        for (float ahead = 14; ahead <= 38; ahead += 6) beyond += covers(tipX + ux * ahead, tipY + uy * ahead);
         EXPECT_LE(beyond, 1) << "of 5 points beyond the tip";
     }
 }

@@ -375,6 +375,165 @@ void addControlJobs(std::vector<Job>& jobs) {
 
 namespace {
 
+constexpr int kIcon = 130;
+
+// ---- Pens: the tool pictures shown over the model while a brush paints. The game places and turns
+// each one by fixed amounts from the finger, so the tip must stand on the picture pixel where the
+// paint lands (x right, y down, in the 130 x 130 picture):
+//   eyeshadow brushes, turned -90 degrees: 16 px right of the centre;
+//   mascara wands and brow pencils, turned -35 degrees: near the top right corner;
+//   hair spray, anchored at (0.5, 0.3) and turned -35 degrees: left of the anchor, a little up.
+constexpr double kEyeshadowPenTipX = 81, kEyeshadowPenTipY = 65;
+constexpr double kMascaraPenTipX = 98, kMascaraPenTipY = 5;
+constexpr double kBrowPenTipX = 110, kBrowPenTipY = 6;
+constexpr double kSprayNozzleX = 27, kSprayNozzleY = 72;
+constexpr double kSprayAnchorX = 65, kSprayAnchorY = 91;
+
+// A pen is drawn standing in its own frame, tip at the origin and body towards -y (the way the
+// tool icons draw them, turned over); this maps that frame onto the picture so the body runs from
+// the tip straight back through the picture centre.
+void enterPenSpace(cairo_t* cr, double tipX, double tipY) {
+  const double ux = tipX - kIcon / 2.0, uy = tipY - kIcon / 2.0, len = std::hypot(ux, uy);
+  cairo_translate(cr, tipX, tipY);
+  cairo_rotate(cr, std::atan2(ux / len, -uy / len));
+  cairo_scale(cr, 1, -1);
+}
+
+// Eyeshadow brush: the three sets differ in bristle shape (fine, medium, full) and colour; each
+// size keeps the handle's end inside the picture.
+void drawEyeshadowPen(cairo_t* cr, int variant) {
+  static const unsigned tips[3] = {0xC9A7FF, 0x7FE0C4, 0x9B6BE8};
+  const int shape = 2 - variant;
+  const double len = shape == 0 ? 0.3 : shape == 1 ? 0.26 : 0.22;
+  const double reach = kEyeshadowPenTipX - 5;  // tip to the handle's far end
+  const double s = reach / (0.62 + len);
+  cairo_save(cr);
+  enterPenSpace(cr, kEyeshadowPenTipX, kEyeshadowPenTipY);
+  drawBrush(cr, 0, -s * (0.14 + len), s, pal::lilac, hex(tips[variant]), shape);
+  cairo_restore(cr);
+}
+
+// Mascara wand: cap handle, thin stem, dark spiral brush whose end is the tip. Longer brushes
+// and wider bristles for the fuller lash sets.
+void drawMascaraPen(cairo_t* cr, double s, int variant) {
+  const Rgb body[3] = {pal::rose, pal::violet, pal::blue};
+  const Rgb ink = hex(0x4A3355);
+  const double lw = s * 0.03;
+  const double len = variant == 0 ? 0.22 : variant == 1 ? 0.28 : 0.3;
+  const double top = -s * (0.62 + len);
+  cairo_save(cr);
+  enterPenSpace(cr, kMascaraPenTipX, kMascaraPenTipY);
+  roundedRect(cr, -s * 0.08, top, s * 0.16, s * 0.34, s * 0.07);
+  fillCandy(cr, body[variant], -s * 0.08, top, s * 0.16, s * 0.34, lw);
+  glossHighlight(cr, -s * 0.035, top + s * 0.17, s * 0.018, s * 0.1, 0.5);
+  roundedRect(cr, -s * 0.018, top + s * 0.33, s * 0.036, s * 0.31, s * 0.018);
+  setColor(cr, hex(0xD8C8E8));
+  cairo_fill_preserve(cr);
+  setColor(cr, darker(hex(0xD8C8E8)));
+  cairo_set_line_width(cr, lw * 0.6);
+  cairo_stroke(cr);
+  roundedRect(cr, -s * 0.07, -s * len, s * 0.14, s * len, s * 0.06);
+  setColor(cr, ink);
+  cairo_fill(cr);
+  // Bristles, tapering towards the end so the tip reads as one point.
+  for (int i = 0; i < 6; ++i) {
+    const double yy = -s * len + s * 0.03 + i * s * len / 7;
+    const double half = s * (0.1 + 0.02 * variant) * (1 - 0.35 * i / 5.0);
+    cairo_move_to(cr, -half, yy);
+    cairo_line_to(cr, half, yy + s * 0.02);
+  }
+  setColor(cr, ink);
+  cairo_set_line_width(cr, s * 0.025);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_restore(cr);
+}
+
+// Brow pencil: striped pink barrel, sharpened wood, lead in the brow colour; thicker for the
+// bolder brows.
+void drawBrowPencilPen(cairo_t* cr, double s, int variant) {
+  const Rgb lead[3] = {hex(0xC98A5E), hex(0x9B6A4A), hex(0x6E3F33)};
+  const double w = s * (0.11 + 0.035 * variant);
+  const double cone = s * 0.25, barrel = s * 0.62;
+  cairo_save(cr);
+  enterPenSpace(cr, kBrowPenTipX, kBrowPenTipY);
+  roundedRect(cr, -w / 2, -cone - barrel, w, barrel + w * 0.2, w * 0.35);
+  fillCandy(cr, lighter(pal::pink, 0.2), -w / 2, -cone - barrel, w, barrel, s * 0.03);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, -w / 2 + w * (0.25 + 0.25 * i), -cone - barrel + s * 0.05);
+    cairo_line_to(cr, -w / 2 + w * (0.25 + 0.25 * i), -cone - s * 0.03);
+  }
+  setColor(cr, pal::white, 0.5);
+  cairo_set_line_width(cr, s * 0.012);
+  cairo_stroke(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -w / 2, -cone);
+  cairo_line_to(cr, 0, 0);
+  cairo_line_to(cr, w / 2, -cone);
+  cairo_close_path(cr);
+  setColor(cr, hex(0xF8DDBF));
+  cairo_fill_preserve(cr);
+  setColor(cr, darker(hex(0xF8DDBF)));
+  cairo_set_line_width(cr, s * 0.025);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_move_to(cr, -w * 0.2, -s * 0.11);
+  cairo_line_to(cr, 0, 0);
+  cairo_line_to(cr, w * 0.2, -s * 0.11);
+  cairo_close_path(cr);
+  setColor(cr, lead[variant]);
+  cairo_fill_preserve(cr);
+  setColor(cr, darker(lead[variant]));
+  cairo_set_line_width(cr, s * 0.02);
+  cairo_stroke(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_restore(cr);
+}
+
+// Hair spray, the bar icon and the pen in one: a can lying along the line from the nozzle back
+// through the pen's anchor, so the mist leaves the nozzle right where the paint lands.
+void drawHairSprayPen(cairo_t* cr) {
+  const double lw = 3.5, length = 80, radius = 20;
+  const double dx = kSprayAnchorX - kSprayNozzleX, dy = kSprayAnchorY - kSprayNozzleY;
+  cairo_save(cr);
+  cairo_translate(cr, kSprayNozzleX, kSprayNozzleY);
+  cairo_rotate(cr, std::atan2(dy, dx));
+  // Frame: nozzle at the origin, the can's bottom at x = length, its top side at -y.
+  softShadow(cr, length * 0.55, radius + 4, length * 0.42, 5, 0.18);
+  roundedRect(cr, 20, -radius, length - 20, 2 * radius, 11);
+  fillCandy(cr, pal::mint, 20, -radius, length - 20, 2 * radius, lw);
+  roundedRect(cr, 44, -radius, 18, 2 * radius, 2);
+  setColor(cr, pal::white, 0.85);
+  cairo_fill(cr);
+  const Rgb dots[3] = {pal::pink, pal::mint, pal::sky};
+  for (int i = 0; i < 3; ++i) {
+    cairo_arc(cr, 53, -10 + i * 10, 4, 0, 2 * M_PI);
+    setColor(cr, dots[i]);
+    cairo_fill(cr);
+  }
+  glossHighlight(cr, 50, -radius * 0.6, 24, 3.5, 0.45);
+  roundedRect(cr, 8, -13, 15, 26, 4);  // cap
+  fillCandy(cr, pal::lilac, 8, -13, 15, 26, lw);
+  cairo_new_path(cr);  // nozzle
+  cairo_move_to(cr, 0, -4);
+  cairo_line_to(cr, 10, -7);
+  cairo_line_to(cr, 10, 7);
+  cairo_line_to(cr, 0, 4);
+  cairo_close_path(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  fillCandy(cr, pal::violet, 0, -7, 10, 14, 2.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_restore(cr);
+  // Mist puffs and a sparkle above the spray's path, clear of the spot the nozzle points at.
+  for (int i = 0; i < 3; ++i) {
+    cairo_arc(cr, 22 - i * 7, 56 - i * 9, 3 + i * 1.2, 0, 2 * M_PI);
+    setColor(cr, i % 2 ? pal::pink : pal::sky, 0.85);
+    cairo_fill(cr);
+  }
+  sparkle(cr, 34, 34, 7, pal::white);
+}
+
 struct ToolArt {
   int value;
   std::function<void(cairo_t*, double cx, double cy, double s)> icon;
@@ -405,24 +564,21 @@ std::vector<ToolArt> toolArts() {
                }});
   for (int v = 0; v < 3; ++v) {
     t.push_back({11 + v, [v](cairo_t* cr, double x, double y, double s) { drawEyeshadowTool(cr, x, y, s, v, true); },
-                 [v](cairo_t* cr, double x, double y, double s) {
-                   static const unsigned tips[3] = {0xC9A7FF, 0x7FE0C4, 0x9B6BE8};
-                   drawBrush(cr, x, y, s * (0.75 + 0.1 * v), pal::lilac, hex(tips[v]), 2 - v);
-                 }});
+                 [v](cairo_t* cr, double, double, double) { drawEyeshadowPen(cr, v); }});
   }
   for (int v = 0; v < 3; ++v) {
     t.push_back({14 + v, [v](cairo_t* cr, double x, double y, double s) { drawMascaraTool(cr, x, y, s, v, false); },
-                 [v](cairo_t* cr, double x, double y, double s) { drawMascaraTool(cr, x, y, s, v, true); }});
+                 [v](cairo_t* cr, double, double, double s) { drawMascaraPen(cr, s, v); }});
   }
   for (int v = 0; v < 3; ++v) {
     t.push_back({17 + v, [v](cairo_t* cr, double x, double y, double s) { drawPencilTool(cr, x, y, s, v); },
-                 [v](cairo_t* cr, double x, double y, double s) { drawPencilTool(cr, x, y, s, v); }});
+                 [v](cairo_t* cr, double, double, double s) { drawBrowPencilPen(cr, s, v); }});
   }
   t.push_back({20, [](cairo_t* cr, double x, double y, double s) { drawLipstick(cr, x, y, s, pal::rose, true); },
                [](cairo_t* cr, double x, double y, double s) { drawLipstick(cr, x, y, s, pal::rose, true); }});
   t.push_back({21, [](cairo_t* cr, double x, double y, double s) { drawDyeBottle(cr, x, y, s, pal::violet, 0); },
                [](cairo_t* cr, double x, double y, double s) { drawDyeBottle(cr, x, y, s, pal::violet, -0.5); }});
-  t.push_back({22, [](cairo_t* cr, double x, double y, double s) { drawSprayCan(cr, x, y, s, pal::mint); }, nullptr});
+  t.push_back({22, [](cairo_t* cr, double, double, double) { drawHairSprayPen(cr); }, nullptr});
   t.push_back({50, [](cairo_t* cr, double x, double y, double s) { drawSkinPalette(cr, x, y, s); }, nullptr});
   t.push_back({51, [](cairo_t* cr, double x, double y, double s) { drawCheek(cr, x, y, s, pal::rose, 1); }, nullptr});
   t.push_back({52, [](cairo_t* cr, double x, double y, double s) { drawEyeItem(cr, x, y, s, pal::blue, 0, pal::lilac); }, nullptr});
@@ -451,8 +607,6 @@ std::vector<ToolArt> toolArts() {
   t.push_back({66, [](cairo_t* cr, double x, double y, double s) { drawCamera(cr, x, y, s, pal::pink); }, nullptr});
   return t;
 }
-
-constexpr int kIcon = 130;
 
 // The rouge pen: brush size, and where its bristle tip lies in the picture (pixels from the
 // top-left). drawBrush's tip lies kBrushTipReach * size below the centre it is given.
