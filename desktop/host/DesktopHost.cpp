@@ -8,11 +8,11 @@
 
 #include "desktop/RunnerOptions.h"
 #include "desktop/host/HostDialogLayer.h"
+#include "desktop/host/HostLook.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "engine/nodes/Label.h"
-#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/DrawNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/bridge/QVUtils.h"
@@ -32,6 +32,7 @@ constexpr const char* kCheckNumbers[][2] = {
 };
 
 constexpr int kToastZ = 99999;
+constexpr float kToastFontSize = 34, kToastBottom = 150, kToastSeconds = 2.2f;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -241,16 +242,23 @@ void DesktopHost::showToast(const std::string& text) {
     if (!scene) return;
     Vec2 origin = Director::instance().visibleOrigin();
     Size visible = Director::instance().visibleSize();
-    Label* label = Label::create(text, "Arial", 30, {visible.width - 120, 0}, TextHAlign::Center);
-    if (!label) return;
-    Size size{label->contentSize().width + 48, label->contentSize().height + 32};
-    LayerColor* toast = LayerColor::create({60, 30, 60, 220}, size.width, size.height);
-    if (!toast) return;
-    toast->setPosition(origin.x + (visible.width - size.width) / 2, origin.y + 160);
+    // A small candy card with white lettering, low on the screen, popping in and out as the
+    // game's pop-ups do.
+    const float wrap = visible.width - 160;
+    Node* toast = Node::create();
+    Node* lettering = createLettering(text, kToastFontSize, palette::violet, 0, wrap);
+    if (!toast || !lettering) return;
+    const Size textSize = lettering->contentSize();
+    const Size size{std::min(textSize.width, wrap) + 80, textSize.height + 44};
+    if (DrawNode* card = DrawNode::create()) {
+        drawCandy(card, {{-size.width / 2, -size.height / 2}, size}, std::min(36.0f, size.height / 2), palette::violet, 4);
+        toast->addChild(card, 0);
+    }
+    toast->addChild(lettering, 1);
+    toast->setPosition(origin.x + visible.width / 2, origin.y + kToastBottom + size.height / 2);
     toast->setCascadeOpacityEnabled(true);
-    label->setPosition(size.width / 2, size.height / 2);
-    toast->addChild(label);
-    toast->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.5f), RemoveSelf::create(true)));
+    popIn(toast);
+    popOutAndRemove(toast, kToastSeconds);
     scene->addChild(toast, kToastZ);
 }
 
@@ -261,7 +269,7 @@ void DesktopHost::showNextDialog() {
 
     DialogRequest request = waiting_.front();
     waiting_.pop_front();
-    std::string question = request.text, yes = "Yes", no = "No";
+    std::string question = request.text, yes = "Yes", no = "No", title;
     bool askForText = false;
     if (request.kind == DialogKind::ParentsCheck) {
         const auto& number = kCheckNumbers[random_() % std::size(kCheckNumbers)];
@@ -270,16 +278,19 @@ void DesktopHost::showNextDialog() {
         question = checkQuestion_;
         yes = "OK";
         no = "Cancel";
+        title = "Grown-ups";
         askForText = true;
         writeLog("# parents' check for " + std::to_string(request.action) + ": " + checkQuestion_);
     } else if (request.kind == DialogKind::Exit) {
         yes = "Leave";
         no = "Stay";
+        title = "Bye-bye?";
     }
     dialog_ = HostDialogLayer::create(question, yes, no, askForText,
                                       [this, request](bool confirmed, const std::string& typed) {
                                           answerDialog(request, confirmed, typed);
-                                      });
+                                      },
+                                      title);
     if (dialog_) scene->addChild(dialog_.get(), HostDialogLayer::kZOrder);
 }
 

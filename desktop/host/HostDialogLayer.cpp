@@ -1,5 +1,8 @@
 #include "desktop/host/HostDialogLayer.h"
 
+#include "desktop/host/HostLook.h"
+#include "engine/actions/Actions.h"
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/scene/Director.h"
@@ -8,69 +11,115 @@ namespace desktop::host {
 
 using namespace engine;
 
+namespace {
+
+constexpr uint8_t kShadeOpacity = 180;
+constexpr float kCardMaxWidth = 620, kCardSideRoom = 40;
+constexpr float kButtonMaxWidth = 250, kButtonGap = 30, kButtonBottom = 44;
+constexpr float kQuestionSize = 34;
+constexpr Size kTextBoxSize{260, 96};
+
+// The typed answer's field: a white rounded box with a lilac rim.
+Node* createTextField(Size size) {
+    DrawNode* field = DrawNode::create();
+    if (!field) return nullptr;
+    field->setContentSize(size);
+    const Rect box{{0, 0}, size};
+    fillRoundedGradient(field, box, 24, Color4F::from(lighter(palette::lilac, 0.85f)), Color4F::from(palette::white));
+    field->drawPolygon(roundedRectPoints(box, 24), {0, 0, 0, 0}, 5, Color4F::from(palette::lilac));
+    return field;
+}
+
+} // namespace
+
 HostDialogLayer* HostDialogLayer::create(const std::string& question, const std::string& confirmText,
-                                         const std::string& cancelText, bool askForText, Answer answer) {
+                                         const std::string& cancelText, bool askForText, Answer answer,
+                                         const std::string& title) {
     return createWith(new HostDialogLayer, [&](HostDialogLayer* d) {
-        return d->initDialog(question, confirmText, cancelText, askForText, std::move(answer));
+        return d->initDialog(question, confirmText, cancelText, askForText, std::move(answer), title);
     });
 }
 
 bool HostDialogLayer::initDialog(const std::string& question, const std::string& confirmText,
-                                 const std::string& cancelText, bool askForText, Answer answer) {
+                                 const std::string& cancelText, bool askForText, Answer answer,
+                                 const std::string& title) {
     question_ = question;
     answer_ = std::move(answer);
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    setCascadeOpacityEnabled(true);
 
     Director& director = Director::instance();
     Vec2 origin = director.visibleOrigin();
     Size visible = director.visibleSize();
     Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
 
-    if (auto* shade = LayerColor::create({0, 0, 0, 180})) addChild(shade, 0);
-    const float panelWidth = std::min(620.0f, visible.width - 40);
-    const float panelHeight = askForText ? 420.0f : 320.0f;
-    if (auto* panel = LayerColor::create({255, 250, 252, 255}, panelWidth, panelHeight)) {
-        panel->setPosition(centre.x - panelWidth / 2, centre.y - panelHeight / 2);
-        addChild(panel, 1);
+    shade_ = LayerColor::create({0, 0, 0, kShadeOpacity});
+    card_ = Node::create();
+    if (!shade_ || !card_) return false;
+    addChild(shade_, 0);
+    card_->setPosition(centre);
+    card_->setCascadeOpacityEnabled(true);
+    addChild(card_, 1);
+
+    // Laid out from the top down: ribbon, question, typed answer, buttons.
+    const float width = std::min(kCardMaxWidth, visible.width - kCardSideRoom);
+    Label* label = Label::create(question, kHostFont, kQuestionSize, {width - 90, 0}, TextHAlign::Center);
+    const float questionHeight = label ? label->contentSize().height : 0;
+    const float ribbonRoom = title.empty() ? 50 : 120;
+    const float boxRoom = askForText ? kTextBoxSize.height + 36 : 0;
+    const float height = ribbonRoom + questionHeight + 36 + boxRoom + kButtonHeight + kButtonBottom + 20;
+    const float top = height / 2;
+
+    if (DrawNode* card = createCard({width, height})) {
+        card->setPosition(-width / 2, -height / 2);
+        card_->addChild(card, 0);
     }
-    if (auto* label = Label::create(question, "Arial", 30, {panelWidth - 60, 0}, TextHAlign::Center)) {
-        label->setColor({70, 40, 70});
-        label->setPosition(centre.x, centre.y + panelHeight / 2 - 40 - label->contentSize().height / 2);
-        addChild(label, 2);
+    if (!title.empty())
+        if (Node* ribbon = createRibbon(title, std::min(width - 140, 380.0f))) {
+            ribbon->setPosition(0, top - 58);
+            card_->addChild(ribbon, 2);
+        }
+    float y = top - ribbonRoom;
+    if (label) {
+        label->setColor(palette::ink);
+        label->setPosition(0, y - questionHeight / 2);
+        card_->addChild(label, 2);
     }
+    y -= questionHeight + 36;
     if (askForText) {
-        Node* background = LayerColor::create({235, 225, 240, 255}, 240, 64);
-        textBox_ = EditBox::create({240, 64}, background);
+        textBox_ = EditBox::create(kTextBoxSize, createTextField(kTextBoxSize));
         if (textBox_) {
             textBox_->setInputMode(EditBoxInputMode::Numeric);
             textBox_->setMaxLength(4);
-            textBox_->setFont("Arial", 36);
-            textBox_->setFontColor({70, 40, 70});
+            textBox_->setFont(kHostFont, 56);
+            textBox_->setFontColor(palette::ink);
             textBox_->setDelegate(this);
-            textBox_->setPosition(centre.x, centre.y + 10);
-            addChild(textBox_, 2);
+            textBox_->setPosition(0, y - kTextBoxSize.height / 2);
+            card_->addChild(textBox_, 2);
         }
     }
-    const float buttonWidth = 220, buttonHeight = 80;
-    const float buttonY = centre.y - panelHeight / 2 + 30;
-    confirmRect_ = {{centre.x + 20, buttonY}, {buttonWidth, buttonHeight}};
-    cancelRect_ = {{centre.x - 20 - buttonWidth, buttonY}, {buttonWidth, buttonHeight}};
-    addButton(confirmRect_, confirmText, {214, 76, 150, 255});
-    addButton(cancelRect_, cancelText, {150, 140, 160, 255});
+    const float buttonWidth = std::min(kButtonMaxWidth, (width - 60 - kButtonGap) / 2);
+    const float buttonY = centre.y - height / 2 + kButtonBottom;
+    confirmRect_ = {{centre.x + kButtonGap / 2, buttonY}, {buttonWidth, kButtonHeight}};
+    cancelRect_ = {{centre.x - kButtonGap / 2 - buttonWidth, buttonY}, {buttonWidth, kButtonHeight}};
+    addButton(confirmRect_, confirmText, palette::rose);
+    addButton(cancelRect_, cancelText, palette::sky);
+
+    shade_->setOpacity(0);
+    shade_->runAction(FadeTo::create(kPopSeconds, kShadeOpacity));
+    popIn(card_);
     return true;
 }
 
-void HostDialogLayer::addButton(const Rect& rect, const std::string& text, Color4B color) {
-    if (auto* button = LayerColor::create(color, rect.size.width, rect.size.height)) {
-        button->setPosition(rect.origin);
-        addChild(button, 2);
-    }
-    if (auto* label = Label::create(text, "Arial", 32)) {
-        label->setPosition(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
-        addChild(label, 3);
-    }
+void HostDialogLayer::addButton(const Rect& rect, const std::string& text, Color3B colour) {
+    Node* button = createPillButton(text, rect.size, colour);
+    if (!button) return;
+    // The card is centred on the card node, so the button's place is relative to that centre.
+    button->setPosition(rect.origin.x + rect.size.width / 2 - card_->position().x,
+                        rect.origin.y + rect.size.height / 2 - card_->position().y);
+    card_->addChild(button, 2);
 }
 
 void HostDialogLayer::onEnter() {
@@ -100,8 +149,19 @@ void HostDialogLayer::finish(bool confirmed) {
     if (textBox_) textBox_->endEditing();
     RefPtr<HostDialogLayer> keep(this); // the answer may drop the host's reference
     Answer answer = std::move(answer_);
-    removeFromParent();
+    close();
     if (answer) answer(confirmed, typed);
+}
+
+void HostDialogLayer::close() {
+    if (!isRunning()) { // not on screen: nothing to animate
+        removeFromParent();
+        return;
+    }
+    // Touches stay swallowed while the card goes, so a second tap cannot reach the game.
+    shade_->runAction(FadeTo::create(kPopSeconds, 0));
+    popOutAndRemove(card_);
+    runAction(Sequence::create(DelayTime::create(kPopSeconds), RemoveSelf::create(true)));
 }
 
 } // namespace desktop::host

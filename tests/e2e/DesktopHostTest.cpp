@@ -156,6 +156,17 @@ TEST_F(DesktopHostTest, DialogsSwallowTouchesAndWaitTheirTurn) {
     frame();
     ASSERT_NE(host->dialog(), nullptr);
     EXPECT_EQ(host->dialog()->question(), "Do you want to leave the game?");
+    // Buttons a finger can hit, side by side on the visible screen.
+    const engine::Rect yes = host->dialog()->confirmRect(), no = host->dialog()->cancelRect();
+    const engine::Vec2 origin = engine::Director::instance().visibleOrigin();
+    const engine::Size visible = engine::Director::instance().visibleSize();
+    for (const engine::Rect& r : {yes, no}) {
+        EXPECT_GE(r.size.height, 90);
+        EXPECT_GE(r.size.width, 90);
+        EXPECT_GE(r.origin.x, origin.x);
+        EXPECT_LE(r.origin.x + r.size.width, origin.x + visible.width);
+    }
+    EXPECT_LE(no.origin.x + no.size.width, yes.origin.x) << "the buttons overlap";
     host->dialog()->cancel();
     frame();
     ASSERT_NE(host->dialog(), nullptr);

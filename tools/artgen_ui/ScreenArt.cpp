@@ -971,13 +971,15 @@ void addPopupJobs(std::vector<Job>& jobs) {
                       sparkle(cr, 112, 26, 12);
                     }});
   }
+  // The tip box spans the whole design width: on wide screens the tip's text is set almost as
+  // wide as that, so the frame must reach the picture's sides (less room for the outline).
   jobs.push_back({"lp_textBg.png", kW, 210, [](Picture& p) {
                     cairo_t* cr = p.cr();
-                    card(cr, 64, 16, 640, 184, 46, pal::peach, pal::pink);
-                    heart(cr, 104, 40, 14, pal::rose);
-                    heart(cr, 664, 40, 14, pal::rose);
-                    sparkle(cr, 660, 176, 12);
-                    sparkle(cr, 110, 178, 10);
+                    card(cr, 4, 16, kW - 8, 184, 46, pal::peach, pal::pink);
+                    heart(cr, 46, 44, 14, pal::rose);
+                    heart(cr, kW - 46, 44, 14, pal::rose);
+                    sparkle(cr, kW - 44, 172, 12);
+                    sparkle(cr, 44, 174, 10);
                   }});
   jobs.push_back({"tl_bg.png", 501, 720, [](Picture& p) {
                     cairo_t* cr = p.cr();

@@ -44,7 +44,7 @@ namespace {
 using Path = std::function<void(cairo_t*)>;
 
 struct HairStyle {
-  Pt centre;
+  Pt centre;  // where the game shows the pictures; they grow evenly about it to fit the hair
   int w, h;
   Path shape;
   bool freeEars, freeNeck, freeBody;
@@ -268,7 +268,7 @@ std::vector<HairStyle> makeStyles() {
           },
           {}};
   // 2: long curly hair over the shoulders.
-  s[2] = {{387, 528}, 660, 880,
+  s[2] = {{387, 528}, 660, 960,
           [](cairo_t* cr) {
             cloud(cr, 380, 790, 182, 168, 16, 40, 0.2);
             for (int side : {-1, 1})
@@ -307,7 +307,7 @@ std::vector<HairStyle> makeStyles() {
           },
           {}};
   // 3: long wavy hair behind her, side-swept fringe.
-  s[3] = {{384, 530}, 640, 860,
+  s[3] = {{384, 530}, 640, 900,
           [](cairo_t* cr) {
             cap(cr, 168, 180, 764);
             curtain(cr, 760, 130, 168, 270, 16);
@@ -430,7 +430,7 @@ std::vector<HairStyle> makeStyles() {
             for (int side : {-1, 1}) bow(cr, 380 + side * 262, 238, 30, palette::rose, side * 0.25);
           }};
   // 8: short curly bob.
-  s[8] = {{383, 748}, 460, 440,
+  s[8] = {{383, 748}, 460, 470,
           [](cairo_t* cr) {
             cloud(cr, 380, 790, 176, 150, 18, 34, 0.15);
             for (int side : {-1, 1})
@@ -473,7 +473,7 @@ std::vector<HairStyle> makeStyles() {
           [](cairo_t* cr) { braidStrands(cr, {520, 680}, {650, 560}, {636, 190}, 11, 40, 26); },
           [](cairo_t* cr) { bow(cr, 636, 196, 30, palette::violet, 0.1); }};
   // 10: high ponytail to her left side, tied with a scrunchie.
-  s[10] = {{428.5, 613}, 540, 580,
+  s[10] = {{428.5, 613}, 540, 680,
            [](cairo_t* cr) {
              cap(cr, 164, 174, 764);
              cairo_new_sub_path(cr);
