@@ -264,7 +264,7 @@ TEST_F(ArmatureTest, AReplacedDisplayStaysThroughKeyFrames) {
     Armature* armature = rig();
     ASSERT_NE(armature, nullptr);
     Bone* body = armature->bone("body");
-    Node* fileDisplay = body->displayNode();
+    RefPtr<Node> fileDisplay = body->displayNode(); // kept to see it leave the bone
     RefPtr<Sprite> mine = Sprite::createWithTexture(solidTexture({0, 255, 0, 255}));
     mine->setAnchorPoint({0, 1});
     body->addDisplay(mine, 0);
