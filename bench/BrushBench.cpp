@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/egl/HeadlessContext.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -26,11 +25,6 @@ using namespace engine;
 constexpr int kWidth = 1024, kHeight = 768, kBrush = 64;
 constexpr int kStampsPerStroke = 200;
 constexpr unsigned kSeed = 20240612;
-
-HeadlessContext* context() {
-    static std::unique_ptr<HeadlessContext> shared = HeadlessContext::create(64, 64);
-    return shared.get();
-}
 
 RefPtr<Texture2D> softBrush() {
     Image image(kBrush, kBrush);
@@ -52,8 +46,9 @@ struct Fixture {
 
     bool ready() {
         if (canvas) return true;
-        if (!context()) return false;
-        context()->makeCurrent();
+        HeadlessContext* context = bench::headlessContext(64, 64);
+        if (!context) return false;
+        context->makeCurrent();
         std::printf("brush bench seed: %u\n", kSeed);
         canvas = RenderTexture::create(kWidth, kHeight);
         brush = Sprite::createWithTexture(softBrush().get());

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/RenderTexture.h"
-#include "engine/platform/egl/HeadlessContext.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/scene/Director.h"
 #include "game/model/ModelSprite.h"
@@ -31,11 +31,10 @@ std::string assetFolder() {
 
 // One GL context and one medium-skin model with the lipgloss brush, shared by every benchmark.
 struct Setup {
-    std::unique_ptr<engine::HeadlessContext> context;
     engine::RefPtr<game::ModelSprite> model;
 
     Setup() {
-        context = engine::HeadlessContext::create(256, 256);
+        engine::HeadlessContext* context = bench::headlessContext(256, 256);
         if (!context || !context->makeCurrent()) return;
         auto& director = engine::Director::instance();
         director.setFrameSize({768, 1152});

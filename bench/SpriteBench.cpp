@@ -3,17 +3,13 @@
 // timed frames; reports ms per frame and draw calls per frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/egl/HeadlessContext.h"
-#include "engine/render/GLHeaders.h"
-#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
@@ -22,28 +18,11 @@ namespace {
 using namespace engine;
 
 constexpr int kWidth = 800, kHeight = 450, kSize = 32;
-constexpr int kWarmUpFrames = 20, kTimedFrames = 100;
 constexpr unsigned kSeed = 20240611;
 
 struct Velocity {
     float x, y;
 };
-
-HeadlessContext* context() {
-    static std::unique_ptr<HeadlessContext> shared = HeadlessContext::create(kWidth, kHeight);
-    return shared.get();
-}
-
-RefPtr<Texture2D> bunnyTexture() {
-    Image image(kSize, kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const int dx = x - kSize / 2, dy = y - kSize / 2;
-            const bool inside = dx * dx + dy * dy < (kSize / 2) * (kSize / 2);
-            image.setPixel(x, y, {255, uint8_t(200 + y), uint8_t(150 + x), uint8_t(inside ? 220 : 0)});
-        }
-    return Texture2D::createWithImage(image);
-}
 
 void step(Node& root, std::vector<Velocity>& velocities) {
     const float half = kSize / 2.f;
@@ -62,23 +41,16 @@ void step(Node& root, std::vector<Velocity>& velocities) {
 }
 
 void drawFrame(Renderer& renderer, Node& root) {
-    renderer.beginFrame({0, 0, kWidth, kHeight}, Mat4::orthographic(0, kWidth, 0, kHeight), {0.2f, 0.2f, 0.3f, 1});
-    root.visit(renderer, AffineTransform::identity());
-    renderer.endFrame();
-    glFinish();
+    bench::drawFrame(renderer, kWidth, kHeight, [&] { root.visit(renderer, AffineTransform::identity()); });
 }
 
 void BM_SpriteBunnymark(benchmark::State& state) {
-    if (!context()) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    context()->makeCurrent();
+    if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
     const int count = int(state.range(0));
     std::printf("sprite bunnymark seed: %u\n", kSeed);
     std::mt19937 random(kSeed);
     std::uniform_real_distribution<float> unit(0, 1);
-    RefPtr<Texture2D> texture = bunnyTexture();
+    RefPtr<Texture2D> texture = bench::createDiscTexture(kSize);
     RefPtr<Node> root = Node::create();
     std::vector<Velocity> velocities;
     for (int i = 0; i < count; ++i) {
@@ -91,24 +63,10 @@ void BM_SpriteBunnymark(benchmark::State& state) {
     AutoreleasePool::shared().drain();
     Renderer renderer;
 
-    double totalMs = 0, drawCalls = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kWarmUpFrames; ++i) {
-            step(*root, velocities);
-            drawFrame(renderer, *root);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimedFrames; ++i) {
-            step(*root, velocities);
-            drawFrame(renderer, *root);
-            drawCalls += renderer.lastFrameStats().drawCalls;
-        }
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        frames += kTimedFrames;
-    }
-    state.counters["ms_per_frame"] = totalMs / frames;
-    state.counters["draw_calls_per_frame"] = drawCalls / frames;
+    bench::timeFrames(state, renderer, [&] {
+        step(*root, velocities);
+        drawFrame(renderer, *root);
+    });
     state.counters["sprites"] = count;
     root->removeAllChildren();
 }

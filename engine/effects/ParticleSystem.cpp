@@ -26,11 +26,14 @@ ParticleRandom& seedSource() {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// `base` moved by up to ± `var`, one draw of the random source.
+float varied(float base, float var, ParticleRandom& random) { return base + var * random.minusOneToOne(); }
+
 Color4F varied(Color4F base, Color4F var, ParticleRandom& random) {
-    float r = base.r + var.r * random.minusOneToOne();
-    float g = base.g + var.g * random.minusOneToOne();
-    float b = base.b + var.b * random.minusOneToOne();
-    float a = base.a + var.a * random.minusOneToOne();
+    float r = varied(base.r, var.r, random);
+    float g = varied(base.g, var.g, random);
+    float b = varied(base.b, var.b, random);
+    float a = varied(base.a, var.a, random);
     return {clamp01(r), clamp01(g), clamp01(b), clamp01(a)};
 }
 
@@ -257,7 +260,7 @@ void ParticleSystem::emitParticle() {
     const ParticleConfig& c = config_;
     ParticleRandom& r = random_;
     Particle p;
-    p.timeToLive = std::max(0.0f, c.life + c.lifeVar * r.minusOneToOne());
+    p.timeToLive = std::max(0.0f, varied(c.life, c.lifeVar, r));
     p.pos = {c.posVar.x * r.minusOneToOne(), c.posVar.y * r.minusOneToOne()};
     p.birthTransform = birthTransform();
 
@@ -268,21 +271,21 @@ void ParticleSystem::emitParticle() {
     p.deltaColor = {(end.r - start.r) / lifeDivisor, (end.g - start.g) / lifeDivisor,
                     (end.b - start.b) / lifeDivisor, (end.a - start.a) / lifeDivisor};
 
-    p.size = std::max(0.0f, c.startSize + c.startSizeVar * r.minusOneToOne());
+    p.size = std::max(0.0f, varied(c.startSize, c.startSizeVar, r));
     if (c.endSize != -1) {
-        float endSize = std::max(0.0f, c.endSize + c.endSizeVar * r.minusOneToOne());
+        float endSize = std::max(0.0f, varied(c.endSize, c.endSizeVar, r));
         p.deltaSize = (endSize - p.size) / lifeDivisor;
     }
 
-    p.rotation = c.startSpin + c.startSpinVar * r.minusOneToOne();
-    float endSpin = c.endSpin + c.endSpinVar * r.minusOneToOne();
+    p.rotation = varied(c.startSpin, c.startSpinVar, r);
+    float endSpin = varied(c.endSpin, c.endSpinVar, r);
     p.deltaRotation = (endSpin - p.rotation) / lifeDivisor;
 
-    double radians = double(c.angle + c.angleVar * r.minusOneToOne()) * std::numbers::pi / 180.0;
-    float speed = c.speed + c.speedVar * r.minusOneToOne();
+    double radians = double(varied(c.angle, c.angleVar, r)) * std::numbers::pi / 180.0;
+    float speed = varied(c.speed, c.speedVar, r);
     p.velocity = {float(std::cos(radians)) * speed, float(std::sin(radians)) * speed};
-    p.radialAccel = c.radialAccel + c.radialAccelVar * r.minusOneToOne();
-    p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * r.minusOneToOne();
+    p.radialAccel = varied(c.radialAccel, c.radialAccelVar, r);
+    p.tangentialAccel = varied(c.tangentialAccel, c.tangentialAccelVar, r);
     particles_.push_back(p);
 }
 

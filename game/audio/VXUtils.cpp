@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/data/SettingsStore.h"
 #include "engine/files/FileUtils.h"
 
 namespace game {
@@ -14,64 +13,25 @@ namespace {
 
 engine::AudioPlayer& player() { return engine::AudioPlayer::instance(); }
 
-bool readSwitch(int& cache, const char* key) {
-    if (cache == -1) cache = engine::SettingsStore::instance().getInteger(key, 0) == 1 ? 1 : 0;
-    return cache == 1;
-}
-
-// Stores the switch; false when it already had that value.
-bool storeSwitch(int& cache, const char* key, bool on) {
-    int value = on ? 1 : 0;
-    if (cache == value) return false;
-    cache = value;
-    engine::SettingsStore::instance().setInteger(key, value);
-    return true;
-}
-
 } // namespace
 
 // --- Music ------------------------------------------------------------------------------------
 
-bool VXUtils::getIsBGMusicMute() { return readSwitch(s_bgMusicMute, "isBGMusicMute"); }
+bool VXUtils::getIsBGMusicMute() { return s_audio.isMusicMuted(); }
 
-void VXUtils::setIsBGMusicMute(bool mute) {
-    if (!storeSwitch(s_bgMusicMute, "isBGMusicMute", mute)) return;
-    if (!s_bgMusicIsPlaying) return;
-    if (mute) {
-        if (s_volume0Mute) player().setBackgroundMusicVolume(0.0f);
-        else player().pauseBackgroundMusic();
-        s_bgMusicChanged = false;
-        return;
-    }
-    if (s_volume0Mute) player().setBackgroundMusicVolume(s_bgMusicVolume);
-    else if (!s_bgMusicChanged) player().resumeBackgroundMusic();
-    else player().playBackgroundMusic(s_currentBGMusic, true);
-}
+void VXUtils::setIsBGMusicMute(bool mute) { s_audio.setMusicMuted(mute); }
 
 void VXUtils::playBackgroundMusic(const char* file, float /*volume*/) {
     if (!file || s_currentBGMusic == file) return;
-    s_currentBGMusic = file;
-    s_bgMusicChanged = true;
-    s_bgMusicIsPlaying = true;
-    if (getIsBGMusicMute()) {
-        if (!s_volume0Mute) return; // unmuting starts it
-        player().setBackgroundMusicVolume(0.0f);
-    }
-    player().playBackgroundMusic(s_currentBGMusic, true);
+    s_audio.startMusic(file);
 }
 
 void VXUtils::stopBackgroundMusic() {
-    // Stopped also when paused (the app in the background), so nothing can resume it later.
-    if (s_bgMusicIsPlaying) player().stopBackgroundMusic();
-    s_bgMusicIsPlaying = false;
+    s_audio.stopMusic();
     s_currentBGMusic.clear();
 }
 
-void VXUtils::setBackgroundMusicVolume(float volume) {
-    s_bgMusicVolume = volume;
-    if (s_volume0Mute && getIsBGMusicMute()) return; // applied on unmuting
-    player().setBackgroundMusicVolume(volume);
-}
+void VXUtils::setBackgroundMusicVolume(float volume) { s_audio.setMusicVolume(volume); }
 
 float VXUtils::getBackgroundMusicVolume() { return player().backgroundMusicVolume(); }
 
@@ -95,18 +55,9 @@ void VXUtils::setVolume0ToMute(bool on) { s_volume0Mute = on; }
 
 // --- Effects ----------------------------------------------------------------------------------
 
-bool VXUtils::getIsEffectMute() { return readSwitch(s_effectMute, "isEffectMute"); }
+bool VXUtils::getIsEffectMute() { return s_audio.isEffectMuted(); }
 
-void VXUtils::setIsEffectMute(bool mute) {
-    if (!storeSwitch(s_effectMute, "isEffectMute", mute)) return;
-    if (mute) {
-        if (s_volume0Mute) player().setEffectsVolume(0.0f);
-        else player().pauseAllEffects();
-    } else {
-        if (s_volume0Mute) player().setEffectsVolume(1.0f);
-        else player().resumeAllEffects();
-    }
-}
+void VXUtils::setIsEffectMute(bool mute) { s_audio.setEffectMuted(mute); }
 
 void VXUtils::addEffect(const char* key, const char* path) {
     if (!key || !path) return;
@@ -114,8 +65,7 @@ void VXUtils::addEffect(const char* key, const char* path) {
         engine::log("WARNING addEffect: Not found sound file: %s", path);
         return;
     }
-    s_effectKeyVector.emplace_back(key);
-    s_effectVector.emplace_back(path);
+    s_audio.registerEffect(key, path);
 }
 
 void VXUtils::addEffect(const char* path) {
@@ -130,11 +80,7 @@ void VXUtils::addEffectOnce(const char* path) {
     addEffect(key.c_str(), path);
 }
 
-int VXUtils::getEffectIndexByKey(const char* key) {
-    if (!key) return -1;
-    auto it = std::find(s_effectKeyVector.begin(), s_effectKeyVector.end(), key);
-    return it == s_effectKeyVector.end() ? -1 : static_cast<int>(it - s_effectKeyVector.begin());
-}
+int VXUtils::getEffectIndexByKey(const char* key) { return s_audio.findEffect(key); }
 
 std::string VXUtils::getEffectFileNameByKey(const char* key) {
     int index = getEffectIndexByKey(key);
@@ -151,21 +97,12 @@ std::string VXUtils::getEffectKeyByFileName(const char* path) {
     return name;
 }
 
-unsigned VXUtils::playRegistered(int index, bool loop) {
-    if (index < 0 || index >= static_cast<int>(s_effectVector.size())) return kNoEffect;
-    return player().playEffect(s_effectVector[static_cast<size_t>(index)], loop);
-}
-
 unsigned VXUtils::playEffectByIndex(int index, bool loop, float /*volume*/) {
-    if (getIsEffectMute()) {
-        if (!s_volume0Mute) return kNoEffect;
-        player().setEffectsVolume(0.0f); // plays silently
-    }
-    return playRegistered(index, loop);
+    return s_audio.playEffect(index, loop);
 }
 
 unsigned VXUtils::playEffectForceByIndex(int index, bool loop, float /*volume*/) {
-    return playRegistered(index, loop);
+    return s_audio.playEffectForce(index, loop);
 }
 
 unsigned VXUtils::playEffect(const char* key, bool loop, float volume) {
@@ -221,16 +158,6 @@ void VXUtils::clearEffect() { clearAllEffectExcept(std::vector<std::string>{}); 
 
 void VXUtils::clearAllEffect() { clearAllEffectExcept(std::vector<std::string>{}); }
 
-void VXUtils::resetState() {
-    s_bgMusicMute = -1;
-    s_effectMute = -1;
-    s_volume0Mute = true;
-    s_bgMusicVolume = 1.0f;
-    s_bgMusicChanged = true;
-    s_bgMusicIsPlaying = false;
-    s_currentBGMusic.clear();
-    s_effectKeyVector.clear();
-    s_effectVector.clear();
-}
+void VXUtils::resetState() { s_audio.reset(); }
 
 } // namespace game

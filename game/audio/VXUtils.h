@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/AudioSwitches.h"
+
 namespace game {
 
 /// A static façade over the engine's audio player. It adds two stored mute switches (music,
@@ -13,7 +15,7 @@ namespace game {
 class VXUtils {
 public:
     /// The id returned when nothing was played.
-    static constexpr unsigned kNoEffect = static_cast<unsigned>(-1);
+    static constexpr unsigned kNoEffect = AudioSwitches::kNoEffect;
 
     // --- Music -----------------------------------------------------------------------------
 
@@ -86,19 +88,18 @@ public:
     /// Returns every static to its value at load (a host restart, tests).
     static void resetState();
 
-    // Process-wide state, at its values at load.
-    static inline int s_bgMusicMute = -1;         ///< -1 not yet read, 0 off, 1 on
-    static inline int s_effectMute = -1;          ///< same coding
-    static inline bool s_volume0Mute = true;      ///< muting sets the volume to 0
-    static inline float s_bgMusicVolume = 1.0f;   ///< music volume last asked for
-    static inline bool s_bgMusicChanged = true;   ///< music changed since muting last paused it
-    static inline bool s_bgMusicIsPlaying = false;///< a music was started and not stopped
-    static inline std::string s_currentBGMusic;   ///< file of the current music
-    static inline std::vector<std::string> s_effectKeyVector; ///< keys, in registration order
-    static inline std::vector<std::string> s_effectVector;    ///< paths, parallel to the keys
-
-private:
-    static unsigned playRegistered(int index, bool loop);
+    /// The process-wide mute state and effect registry, at its values at load.
+    static inline AudioSwitches s_audio;
+    // Names of the state's parts, kept for the code and tests that read them.
+    static inline int& s_bgMusicMute = s_audio.musicMute;
+    static inline int& s_effectMute = s_audio.effectMute;
+    static inline bool& s_volume0Mute = s_audio.volume0Mute;
+    static inline float& s_bgMusicVolume = s_audio.musicVolume;
+    static inline bool& s_bgMusicChanged = s_audio.musicChanged;
+    static inline bool& s_bgMusicIsPlaying = s_audio.musicIsPlaying;
+    static inline std::string& s_currentBGMusic = s_audio.currentMusic;
+    static inline std::vector<std::string>& s_effectKeyVector = s_audio.effectKeys;
+    static inline std::vector<std::string>& s_effectVector = s_audio.effectPaths;
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "game/audio/AudioSwitches.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -179,15 +180,18 @@ public:
     /// Unloads every registered file and empties both lists.
     static void clearEffect();
 
-    static inline int s_bgMusicMute = -1;
-    static inline int s_effectMute = -1;
-    static inline bool s_volume0Mute = true;
-    static inline float s_bgMusicVolume = 1.0f;
-    static inline bool s_bgMusicChanged = true;
-    static inline bool s_bgMusicIsPlaying = false;
-    static inline std::string s_currentBGMusic;
-    static inline std::vector<std::string> s_effectKeyVector;
-    static inline std::vector<std::string> s_effectVector;
+    /// The bridge's own mute state and effect registry, at its values at load.
+    static inline AudioSwitches s_audio;
+    // Names of the state's parts, kept for the code that reads them.
+    static inline int& s_bgMusicMute = s_audio.musicMute;
+    static inline int& s_effectMute = s_audio.effectMute;
+    static inline bool& s_volume0Mute = s_audio.volume0Mute;
+    static inline float& s_bgMusicVolume = s_audio.musicVolume;
+    static inline bool& s_bgMusicChanged = s_audio.musicChanged;
+    static inline bool& s_bgMusicIsPlaying = s_audio.musicIsPlaying;
+    static inline std::string& s_currentBGMusic = s_audio.currentMusic;
+    static inline std::vector<std::string>& s_effectKeyVector = s_audio.effectKeys;
+    static inline std::vector<std::string>& s_effectVector = s_audio.effectPaths;
 
     // --- Screenshot (QVUtilsCapture.cpp) -------------------------------------------------------
 
@@ -383,7 +387,6 @@ private:
     static void deliverPendingAnswer();
     static void resetCaptureState();
     static void resetHelperState();
-    static unsigned playRegistered(int index, bool loop);
 };
 
 } // namespace game

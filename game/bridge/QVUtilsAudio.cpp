@@ -1,9 +1,6 @@
 // The bridge's own copy of the audio state: the same stored switches as VXUtils, read into
 // separate caches.
-#include <algorithm>
-
 #include "engine/audio/AudioPlayer.h"
-#include "engine/data/SettingsStore.h"
 #include "game/audio/VXUtils.h"
 #include "game/bridge/QVUtils.h"
 
@@ -13,59 +10,19 @@ namespace {
 
 engine::AudioPlayer& player() { return engine::AudioPlayer::instance(); }
 
-bool readSwitch(int& cache, const char* key) {
-    if (cache == -1) cache = engine::SettingsStore::instance().getInteger(key, 0) == 1 ? 1 : 0;
-    return cache == 1;
-}
-
-bool storeSwitch(int& cache, const char* key, bool on) {
-    int value = on ? 1 : 0;
-    if (cache == value) return false;
-    cache = value;
-    engine::SettingsStore::instance().setInteger(key, value);
-    return true;
-}
-
 } // namespace
 
-bool QVUtils::getIsBGMusicMute() { return readSwitch(s_bgMusicMute, "isBGMusicMute"); }
+bool QVUtils::getIsBGMusicMute() { return s_audio.isMusicMuted(); }
 
-void QVUtils::setIsBGMusicMute(bool mute) {
-    if (!storeSwitch(s_bgMusicMute, "isBGMusicMute", mute)) return;
-    if (!s_bgMusicIsPlaying) return;
-    if (mute) {
-        if (s_volume0Mute) player().setBackgroundMusicVolume(0.0f);
-        else player().pauseBackgroundMusic();
-        s_bgMusicChanged = false;
-        return;
-    }
-    if (s_volume0Mute) player().setBackgroundMusicVolume(s_bgMusicVolume);
-    else if (!s_bgMusicChanged) player().resumeBackgroundMusic();
-    else player().playBackgroundMusic(s_currentBGMusic, true);
-}
+void QVUtils::setIsBGMusicMute(bool mute) { s_audio.setMusicMuted(mute); }
 
 void QVUtils::playBackgroundMusic(const char* file) {
-    if (!file) return;
-    s_currentBGMusic = file;
-    s_bgMusicChanged = true;
-    s_bgMusicIsPlaying = true;
-    if (getIsBGMusicMute()) {
-        if (!s_volume0Mute) return;
-        player().setBackgroundMusicVolume(0.0f);
-    }
-    player().playBackgroundMusic(s_currentBGMusic, true);
+    if (file) s_audio.startMusic(file);
 }
 
-void QVUtils::stopBackgroundMusic() {
-    if (s_bgMusicIsPlaying) player().stopBackgroundMusic();
-    s_bgMusicIsPlaying = false;
-}
+void QVUtils::stopBackgroundMusic() { s_audio.stopMusic(); }
 
-void QVUtils::setBackgroundMusicVolume(float volume) {
-    s_bgMusicVolume = volume;
-    if (s_volume0Mute && getIsBGMusicMute()) return;
-    player().setBackgroundMusicVolume(volume);
-}
+void QVUtils::setBackgroundMusicVolume(float volume) { s_audio.setMusicVolume(volume); }
 
 float QVUtils::getBackgroundMusicVolume() { return player().backgroundMusicVolume(); }
 
@@ -83,23 +40,13 @@ void QVUtils::resumeMusic() {
 
 void QVUtils::setVolume0ToMute(bool on) { s_volume0Mute = on; }
 
-bool QVUtils::getIsEffectMute() { return readSwitch(s_effectMute, "isEffectMute"); }
+bool QVUtils::getIsEffectMute() { return s_audio.isEffectMuted(); }
 
-void QVUtils::setIsEffectMute(bool mute) {
-    if (!storeSwitch(s_effectMute, "isEffectMute", mute)) return;
-    if (mute) {
-        if (s_volume0Mute) player().setEffectsVolume(0.0f);
-        else player().pauseAllEffects();
-    } else {
-        if (s_volume0Mute) player().setEffectsVolume(1.0f);
-        else player().resumeAllEffects();
-    }
-}
+void QVUtils::setIsEffectMute(bool mute) { s_audio.setEffectMuted(mute); }
 
 void QVUtils::addEffect(const char* key, const char* path) {
     if (!key || !path) return;
-    s_effectKeyVector.emplace_back(key);
-    s_effectVector.emplace_back(path);
+    s_audio.registerEffect(key, path);
     player().preloadEffect(path);
 }
 
@@ -113,28 +60,13 @@ void QVUtils::addEffectOnce(const char* path) {
     if (getEffectIndexByKey(key.c_str()) < 0) addEffect(key.c_str(), path);
 }
 
-int QVUtils::getEffectIndexByKey(const char* key) {
-    if (!key) return -1;
-    auto it = std::find(s_effectKeyVector.begin(), s_effectKeyVector.end(), key);
-    return it == s_effectKeyVector.end() ? -1 : static_cast<int>(it - s_effectKeyVector.begin());
-}
+int QVUtils::getEffectIndexByKey(const char* key) { return s_audio.findEffect(key); }
 
 std::string QVUtils::getEffectKeyByFileName(const char* path) { return VXUtils::getEffectKeyByFileName(path); }
 
-unsigned QVUtils::playRegistered(int index, bool loop) {
-    if (index < 0 || index >= static_cast<int>(s_effectVector.size())) return VXUtils::kNoEffect;
-    return player().playEffect(s_effectVector[static_cast<size_t>(index)], loop);
-}
+unsigned QVUtils::playEffectByIndex(int index, bool loop) { return s_audio.playEffect(index, loop); }
 
-unsigned QVUtils::playEffectByIndex(int index, bool loop) {
-    if (getIsEffectMute()) {
-        if (!s_volume0Mute) return VXUtils::kNoEffect;
-        player().setEffectsVolume(0.0f);
-    }
-    return playRegistered(index, loop);
-}
-
-unsigned QVUtils::playEffectForceByIndex(int index, bool loop) { return playRegistered(index, loop); }
+unsigned QVUtils::playEffectForceByIndex(int index, bool loop) { return s_audio.playEffectForce(index, loop); }
 
 unsigned QVUtils::playEffect(const char* key, bool loop) { return playEffectByIndex(getEffectIndexByKey(key), loop); }
 
