@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -121,7 +122,8 @@ protected:
         ArmatureDataCache::instance().purge();
         savedRoot_ = FileUtils::instance().assetRoot();
         savedPaths_ = FileUtils::instance().searchPaths();
-        dir_ = std::filesystem::temp_directory_path() / "belvora-armature-test";
+        // One folder per process: ctest runs the cases side by side.
+        dir_ = std::filesystem::temp_directory_path() / ("belvora-armature-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         writeFile("rig.ExportJson", kRig);
         FileUtils::instance().setAssetRoot(dir_.string());

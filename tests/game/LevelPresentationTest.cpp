@@ -220,6 +220,7 @@ TEST_F(LevelPresentationTest, ATipEntryWithMissingPartsStillLeadsOn) {
         audio().clearCalls();
         LevelPresentation* screen = show(c.level);
         ASSERT_NE(screen, nullptr);
+        engine::RefPtr<LevelPresentation> kept(screen); // asked after the curtain removed it
         runFor(0.85);
         ASSERT_NE(screen->tipLabel(), nullptr);
         EXPECT_EQ(screen->tipLabel()->string().empty(), !c.text);

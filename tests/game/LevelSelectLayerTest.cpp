@@ -82,6 +82,7 @@ protected:
     }
     // Closes and lets it go, so that its page is kept for the next one.
     void closeAndRemove(LevelSelectLayer* layer) {
+        engine::RefPtr<LevelSelectLayer> kept(layer); // asked after it removed itself
         layer->close();
         runFor(0.3);
         ASSERT_EQ(layer->parent(), nullptr) << "removed after its shrink";
