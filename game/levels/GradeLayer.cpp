@@ -163,6 +163,7 @@ bool GradeLayer::buildBody() {
     menu->setTouchPriority(kTouchPriority);
     menu->setPosition({0, 0});
     popupBg_->addChild(menu, kMenuZ);
+    MultiResolutionSupport::fitToVisibleArea(popupBg_, nullptr);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
 #include "game/app/LoadingLayer.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/bridge/JNICommon.h"
 #include "game/levels/LevelPresentation.h"
@@ -259,6 +260,7 @@ bool LevelSelectLayer::buildBody() {
     menu->setTouchPriority(kTouchPriority);
     menu->setPosition({0, 0});
     selectBg_->addChild(menu, kCloseMenuZ);
+    MultiResolutionSupport::fitToVisibleArea(selectBg_, closeButton_);
 
     container_ = engine::Layer::create();
     if (!container_) return false;

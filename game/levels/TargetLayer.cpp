@@ -210,6 +210,9 @@ void TargetLayer::tintPanel(engine::Color3B color) {
 
 bool TargetLayer::onTouchBegan(const engine::Touch& touch) {
     tracking_ = false;
+    // Hidden once the level is graded: the grading pop-up and its buttons take the touches, even
+    // while the play scene still holds the panel busy (which then only keeps the back key off).
+    if (!isVisible()) return false;
     if (busy_) return true;
     if (!enlarged_ && !panel_->boundingBox().contains(convertToNodeSpace(touch.location()))) return false;
     tracking_ = true;

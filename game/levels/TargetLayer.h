@@ -20,7 +20,8 @@ class SoundMenuItem;
 ///
 /// Touches: a swallowing targeted handler at priority -138. Every touch is swallowed while an
 /// animation runs; while small, touches outside the panel are not claimed and reach the screen
-/// beneath. A touch that moves more than 0.0875 inch is not a tap.
+/// beneath. Hidden (once the level is graded), it claims no touch at all. A touch that moves
+/// more than 0.0875 inch is not a tap.
 class TargetLayer : public engine::LayerColor {
 public:
     /// The touch priority of the panel and its button.

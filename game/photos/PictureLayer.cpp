@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/photos/PictureLocalHandle.h"
 #include "game/photos/PictureSprite.h"
@@ -181,6 +182,7 @@ bool PictureLayer::addCloseButton() {
     menu->setTouchPriority(kTouchPriority);
     menu->setPosition({0, 0});
     photoBg_->addChild(menu, kCloseMenuZ);
+    MultiResolutionSupport::fitToVisibleArea(photoBg_, closeButton_);
     return true;
 }
 

@@ -20,7 +20,9 @@
 #include "game/audio/VXUtils.h"
 #include "game/levels/GradeLayer.h"
 #include "game/levels/LevelPresentation.h"
+#include "game/levels/LevelSelectLayer.h"
 #include "game/model/ModelSprite.h"
+#include "game/photos/PictureLayer.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
 #include "support/GameTest.h"
@@ -371,6 +373,57 @@ TEST_F(GradeLayerTest, ShowsBothLooksSideBySideUnderTheStars) {
 TEST_F(GradeLayerTest, AMissingBodyPictureMeansNoPopUp) {
     engine::FileUtils::instance().setSearchPaths({dataDir()});
     EXPECT_EQ(GradeLayer::createWithStars(0, 3), nullptr);
+}
+
+// The pop-ups are laid out for a 9:16 screen, 648 points across; a tall phone shows only 518.
+// Each body and its close button stay inside the visible area there, and keep their size where
+// they fit.
+TEST_F(GradeLayerTest, PopUpsFitTheVisibleWidthOfATallPhone) {
+    struct Screen {
+        const char* name;
+        engine::Size pixels;
+        bool shrinks;
+    };
+    for (Screen screen : {Screen{"9:16", {720, 1280}, false}, Screen{"tall phone", {1080, 2400}, true}}) {
+        SCOPED_TRACE(screen.name);
+        engine::Director::instance().setFrameSize(screen.pixels);
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        const engine::Rect visible = engine::Director::instance().visibleRect();
+
+        GradeLayer* grade = open(2);
+        auto* levelSelect = new game::LevelSelectLayer;
+        ASSERT_TRUE(levelSelect->init());
+        levelSelect->autorelease();
+        screen_->addChild(levelSelect);
+        game::PictureLayer* photos = game::PictureLayer::createByBtnId(3);
+        ASSERT_TRUE(grade && photos);
+        screen_->addChild(photos);
+        runFor(1.0); // the openings are over
+
+        struct PopUp {
+            const char* name;
+            engine::Node* body;
+            engine::Node* closeButton;
+        };
+        for (PopUp popup : {PopUp{"grading", grade->popupBg(), nullptr},
+                            PopUp{"level select", levelSelect->selectBg(), levelSelect->closeButton()},
+                            PopUp{"photos", photos->photoBg(), photos->closeButton()}}) {
+            SCOPED_TRACE(popup.name);
+            for (engine::Node* node : {popup.body, popup.closeButton}) {
+                if (!node) continue;
+                const engine::Size size = node->contentSize();
+                const Vec2 low = node->convertToWorldSpace({0, 0});
+                const Vec2 high = node->convertToWorldSpace({size.width, size.height});
+                EXPECT_GE(low.x, visible.minX());
+                EXPECT_LE(high.x, visible.maxX());
+            }
+            if (screen.shrinks) EXPECT_LT(popup.body->scale(), 1.0f);
+            else EXPECT_FLOAT_EQ(popup.body->scale(), 1.0f);
+        }
+        grade->removeFromParent();
+        levelSelect->removeFromParent();
+        photos->removeFromParent();
+    }
 }
 
 } // namespace

@@ -339,6 +339,23 @@ TEST_F(TargetLayerTest, APanelHeldBusyMidTapStartsNoAnimation) {
     EXPECT_EQ(played("Copymode02_001"), 0u);
 }
 
+TEST_F(TargetLayerTest, AHiddenPanelLeavesEveryTouchToTheScreenBeneath) {
+    // Once graded, the play scene hides the panel and holds it busy for a while; the grading
+    // pop-up's buttons then lie over the corner where the small panel was.
+    TargetLayer* panel = openSmall();
+    panel->setBusy(true);
+    panel->setVisible(false);
+    tap(TargetLayer::cornerPlace());
+    tap({700, 60});
+    EXPECT_EQ(screen_->touches, 2) << "held busy";
+    panel->setBusy(false);
+    tap(TargetLayer::cornerPlace());
+    EXPECT_EQ(screen_->touches, 3) << "idle";
+    runFor(0.6);
+    EXPECT_FALSE(panel->isEnlargeStatus());
+    EXPECT_EQ(played("Copymode02_001"), 0u);
+}
+
 TEST_F(TargetLayerTest, AMissingFrameMeansNoPanelAndAMissingTargetPictureIsLogged) {
     auto& files = engine::FileUtils::instance();
     const std::vector<std::string> paths = files.searchPaths();
