@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -118,13 +117,7 @@ private:
     void setUpEngine() {
         FileUtils& files = FileUtils::instance();
         files.setAssetRoot(options_.assetDir.empty() ? BELVORA_DEFAULT_ASSET_DIR : options_.assetDir);
-        // The game names its saved files by full path, and a relative name is looked up among
-        // the assets: the folder must be absolute, or saved photos could never be found again.
-        if (!options_.dataDir.empty()) {
-            std::error_code error;
-            const std::filesystem::path folder = std::filesystem::absolute(options_.dataDir, error);
-            files.setWritablePath(error ? options_.dataDir : folder.lexically_normal().string());
-        }
+        if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
         if (!options_.language.empty()) Device::setLanguageFromCode(options_.language);
         if (options_.dpi > 0) Device::setDpi(options_.dpi);
         if (options_.headless) AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -150,7 +151,11 @@ std::optional<std::string> FileUtils::readText(const std::string& name) const {
 }
 
 void FileUtils::setWritablePath(const std::string& folder) {
-    std::string path = withTrailingSlash(folder);
+    // Kept absolute: the game names its saved files by full path, and a relative name would be
+    // looked up among the assets instead.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::string path = withTrailingSlash(error || folder.empty() ? folder : absolute.lexically_normal().string());
     createDirectories(path);
     std::lock_guard lock(mutex_);
     writablePath_ = path;

@@ -114,6 +114,16 @@ TEST_F(FileUtilsTest, WritableFolderIsCreatedAndEndsInASlash) {
     EXPECT_TRUE(fs::is_directory(folder)); // made again when it went missing
 }
 
+TEST_F(FileUtilsTest, ARelativeWritableFolderIsKeptAbsolute) {
+    // Saved files are named by full path; a relative folder would send them to the asset lookup.
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    files().setWritablePath("data/./saved");
+    fs::current_path(before);
+    EXPECT_EQ(files().writablePath(), fs::path(root_ + "/data/saved").lexically_normal().string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ + "/data/saved"));
+}
+
 TEST_F(FileUtilsTest, RemoveRenameAndList) {
     std::string a = put("w/b.png"), b = put("w/.hidden.png");
     put("w/a.jpg");
