@@ -1,66 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/data/PropertyList.h"
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::at;
+using e2e::distance;
+using e2e::readAll;
+
 // Plays free_mode.script headless in a scratch folder, straight into the play scene.
-class FreeModeRun : public ::testing::Test {
+class FreeModeRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-free-mode-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
+    FreeModeRun() : GameRun("belvora-free-mode") {}
 
     int run() {
         const std::string script = (fs::path(__FILE__).parent_path() / "free_mode.script").string();
-        const std::string command = std::string(BELVORA_BINARY) + " --headless --scene play --seed 7 --script '" +
-                                    script + "' --shots '" + folder_ + "' --data '" + folder_ + "/data' --stats '" +
-                                    folder_ + "/stats.json' --host-log '" + folder_ + "/host.log' 2> '" + folder_ +
-                                    "/stderr.txt'";
-        const int status = std::system(command.c_str());
-        log_ = readText(folder_ + "/stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runFile(script, {"--scene", "play", "--seed", "7", "--stats", folder_ + "/stats.json", "--host-log",
+                                folder_ + "/host.log"});
     }
-
-    static std::string readText(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    engine::Image shot(const std::string& name) {
-        engine::Image image;
-        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
-        return image;
-    }
-
-    // The screen pixel under design point (x, y) of the 768 × 1152 design on a 720 × 1280 screen.
-    static engine::Color4B at(const engine::Image& image, float x, float y) {
-        const float scale = 1280.f / 1152.f;
-        const float originX = (720 - 768 * scale) / 2;
-        return image.pixel(int(originX + x * scale), int(1280 - y * scale));
-    }
-    static int distance(engine::Color4B a, engine::Color4B b) {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-    }
-
-    std::string folder_, log_;
 };
 
 TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
@@ -98,13 +63,13 @@ TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
     const engine::ValueMap index = engine::PropertyList::readDictionary(folder_ + "/data/photosLocation.plist");
     EXPECT_EQ(engine::stringForKey(index, "photo_wait_1"), "1");
     EXPECT_EQ(engine::stringForKey(index, "photo_wait_2"), "");
-    EXPECT_NE(readText(folder_ + "/host.log").find("The picture has been saved in album!"), std::string::npos);
+    EXPECT_NE(readAll(folder_ + "/host.log").find("The picture has been saved in album!"), std::string::npos);
 
     // Free mode is recorded as played.
     const engine::ValueMap settings = engine::PropertyList::readDictionary(folder_ + "/data/settings.xml");
     EXPECT_TRUE(engine::boolForKey(settings, "DirectHandle_isPlayedFreeMode", false));
 
-    const std::string stats = readText(folder_ + "/stats.json");
+    const std::string stats = readAll(folder_ + "/stats.json");
     std::printf("frame statistics: %s\n", stats.c_str());
     EXPECT_NE(stats.find("\"cpuMsPerFrame\""), std::string::npos);
 }

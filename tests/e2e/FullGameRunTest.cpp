@@ -5,84 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/data/PropertyList.h"
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::at;
+using e2e::differenceIn;
+using e2e::distance;
+using e2e::readAll;
+using e2e::visibleDifferenceOf;
 
 constexpr int kSeed = 3;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The screen pixel under design point (x, y) of the 768 × 1152 design on the 720 × 1280 screen.
-engine::Color4B at(const engine::Image& image, float x, float y) {
-    const float scale = 1280.f / 1152.f;
-    const float originX = (720 - 768 * scale) / 2;
-    return image.pixel(int(originX + x * scale), int(1280 - y * scale));
-}
-
-int distance(engine::Color4B a, engine::Color4B b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-// Mean difference per channel of two shots inside the design rectangle [x0, x1) × [y0, y1).
-double differenceIn(const engine::Image& a, const engine::Image& b, float x0, float y0, float x1, float y1) {
-    double sum = 0;
-    int count = 0;
-    for (float y = y0; y < y1; y += 6)
-        for (float x = x0; x < x1; x += 6) {
-            sum += distance(at(a, x, y), at(b, x, y));
-            count += 3;
-        }
-    return count ? sum / count : 0;
-}
-
-// The same over the whole visible design area (x 60 to 708 on 9:16).
-double differenceOf(const engine::Image& a, const engine::Image& b) { return differenceIn(a, b, 61, 1, 707, 1151); }
-
-class FullGameRun : public ::testing::Test {
+class FullGameRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-full-game-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
+    FullGameRun() : GameRun("belvora-full-game") {}
 
     // Runs inside the scratch folder with relative shot and data folders.
     int run() {
         std::printf("seed %d\n", kSeed);
-        const std::string command = "cd '" + folder_ + "' && " + std::string(BELVORA_BINARY) +
-                                    " --headless --seed " + std::to_string(kSeed) + " --script '" +
-                                    BELVORA_E2E_SCRIPTS + "/full_game.txt' --shots . --data data --host-log host.log"
-                                    " 2> stderr.txt";
-        const int status = std::system(command.c_str());
-        log_ = readAll(folder_ + "/stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runBinary({"--headless", "--seed", std::to_string(kSeed), "--script",
+                          std::string(BELVORA_E2E_SCRIPTS) + "/full_game.txt", "--shots", ".", "--data", "data",
+                          "--host-log", "host.log"},
+                         folder_);
     }
-
-    engine::Image shot(const std::string& name) const {
-        engine::Image image;
-        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
-        return image;
-    }
-
-    std::string folder_, log_;
 };
 
 TEST_F(FullGameRun, FreeModePhotoOnTheWallThenLevelOneGradedRetriedAndLeft) {
@@ -98,9 +48,9 @@ TEST_F(FullGameRun, FreeModePhotoOnTheWallThenLevelOneGradedRetriedAndLeft) {
     ASSERT_EQ(start.width(), 720);
 
     // Logo, title, start screen, free play: each a screen of its own.
-    EXPECT_GT(differenceOf(logo, title), 25);
-    EXPECT_GT(differenceOf(title, start), 25);
-    EXPECT_GT(differenceOf(start, free), 25);
+    EXPECT_GT(visibleDifferenceOf(logo, title), 25);
+    EXPECT_GT(visibleDifferenceOf(title, start), 25);
+    EXPECT_GT(visibleDifferenceOf(start, free), 25);
     EXPECT_GT(distance(at(free, 384, 569), at(lips, 384, 569)), 40) << "lips painted";
     EXPECT_LT(at(share, 64, 10).r, at(lips, 64, 10).r - 60) << "the share pop-up darkens the scene";
 
@@ -112,8 +62,8 @@ TEST_F(FullGameRun, FreeModePhotoOnTheWallThenLevelOneGradedRetriedAndLeft) {
     EXPECT_LT(differenceIn(start, wall, 150, 870, 310, 1030), 6) << "frame 1 untouched";
 
     // Copy mode: the level select with level 1 open and no stars yet, its introduction.
-    EXPECT_GT(differenceOf(wall, select), 20);
-    EXPECT_GT(differenceOf(select, present), 25);
+    EXPECT_GT(visibleDifferenceOf(wall, select), 20);
+    EXPECT_GT(visibleDifferenceOf(select, present), 25);
 
     // The target panel dims the scene while large, grows back on a tap, shrinks on another.
     EXPECT_LT(at(panelLarge, 700, 200).r + 60, at(panelSmall, 700, 200).r) << "large";
@@ -126,7 +76,7 @@ TEST_F(FullGameRun, FreeModePhotoOnTheWallThenLevelOneGradedRetriedAndLeft) {
     // leads to the introduction again and a second grading; exit to the level select, where level
     // 1 now wears its stars.
     EXPECT_LT(at(grade, 700, 700).r + 40, at(cheeks, 700, 700).r);
-    EXPECT_GT(differenceOf(stars, retry), 25) << "retry left the grading pop-up";
+    EXPECT_GT(visibleDifferenceOf(stars, retry), 25) << "retry left the grading pop-up";
     EXPECT_LT(differenceIn(present, retry, 61, 1, 707, 200), 8) << "the introduction's tip again";
     EXPECT_LT(at(gradeAgain, 700, 700).r + 40, at(retryPlay, 700, 700).r) << "graded again";
     EXPECT_GT(distance(at(select, 280, 909), at(exitLater, 280, 909)), 40) << "level 1's stars";

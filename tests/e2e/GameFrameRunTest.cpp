@@ -2,44 +2,23 @@
 // foreground, and the exit confirmation through the desktop host.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2e::readAll;
 
-class GameFrameRun : public ::testing::Test {
+class GameFrameRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-frame-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
-    int run(const std::string& script) {
-        std::ofstream(folder_ + "/script.txt") << script;
-        const std::string command = std::string(BELVORA_BINARY) + " --headless --script '" + folder_ +
-                                    "/script.txt' --shots '" + folder_ + "' --data '" + folder_ +
-                                    "/data' --host-log '" + folder_ + "/host.log' 2> '" + folder_ + "/stderr.txt'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string folder_;
+    GameFrameRun() : GameRun("belvora-frame") {}
+
+    int run(const std::string& script) { return GameRun::run(script, {"--host-log", folder_ + "/host.log"}); }
 };
 
 // Mean brightness of a screenshot.

@@ -3,76 +3,24 @@
 // home button back to it, and the back key from there to the title screen.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/data/PropertyList.h"
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::at;
+using e2e::differenceOf;
+using e2e::distance;
+using e2e::readAll;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The screen pixel under design point (x, y) of the 768 × 1152 design on a 720 × 1280 screen.
-engine::Color4B at(const engine::Image& image, float x, float y) {
-    const float scale = 1280.f / 1152.f;
-    const float originX = (720 - 768 * scale) / 2;
-    return image.pixel(int(originX + x * scale), int(1280 - y * scale));
-}
-
-int distance(engine::Color4B a, engine::Color4B b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-// Mean difference per channel of two screenshots of one size, in the pixel rows [y0, y1).
-double differenceOf(const engine::Image& a, const engine::Image& b, int y0 = 0, int y1 = -1) {
-    if (y1 < 0) y1 = a.height();
-    double sum = 0;
-    int count = 0;
-    for (int y = y0; y < y1; y += 8)
-        for (int x = 0; x < a.width(); x += 8) {
-            sum += distance(a.pixel(x, y), b.pixel(x, y));
-            count += 3;
-        }
-    return count ? sum / count : 0;
-}
-
-class StartRun : public ::testing::Test {
+class StartRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-start-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
-    int run(const std::string& script) {
-        std::ofstream(folder_ + "/script.txt") << script;
-        const std::string command = std::string(BELVORA_BINARY) + " --headless --script '" + folder_ +
-                                    "/script.txt' --shots '" + folder_ + "' --data '" + folder_ +
-                                    "/data' --host-log '" + folder_ + "/host.log' 2> '" + folder_ + "/stderr.txt'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    engine::Image shot(const std::string& name) {
-        engine::Image image;
-        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
-        return image;
-    }
-    std::string folder_;
+    StartRun() : GameRun("belvora-start") {}
+
+    int run(const std::string& script) { return GameRun::run(script, {"--host-log", folder_ + "/host.log"}); }
 };
 
 TEST_F(StartRun, TitleToStartToFreeModeAndBackAgain) {

@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2e::differenceOf;
+using e2e::readAll;
 
 struct Mean {
     double r = 0, g = 0, b = 0;
@@ -42,43 +33,11 @@ Mean meanOf(const engine::Image& shot, int x0, int y0, int x1, int y1) {
     return mean;
 }
 
-// Mean difference of two screenshots of one size, per channel.
-double differenceOf(const engine::Image& a, const engine::Image& b) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < a.height(); y += 8)
-        for (int x = 0; x < a.width(); x += 8) {
-            engine::Color4B p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-            count += 3;
-        }
-    return count ? sum / count : 0;
-}
-
-class TitleRun : public ::testing::Test {
+class TitleRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-title-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
-    int run(const std::string& script) {
-        std::ofstream(folder_ + "/script.txt") << script;
-        const std::string command = std::string(BELVORA_BINARY) + " --headless --script '" + folder_ +
-                                    "/script.txt' --shots '" + folder_ + "' --data '" + folder_ +
-                                    "/data' --host-log '" + folder_ + "/host.log' 2> '" + folder_ + "/stderr.txt'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    engine::Image shot(const std::string& name) {
-        engine::Image image;
-        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
-        return image;
-    }
-    std::string folder_;
+    TitleRun() : GameRun("belvora-title") {}
+
+    int run(const std::string& script) { return GameRun::run(script, {"--host-log", folder_ + "/host.log"}); }
 };
 
 TEST_F(TitleRun, ThePlayButtonFadesInAndATapOnItLeadsToTheNextScreen) {

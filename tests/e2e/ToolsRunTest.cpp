@@ -5,75 +5,38 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "support/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::at;
+using e2e::distance;
+
 constexpr int kSeed = 7;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ToolsRun : public ::testing::Test {
+class ToolsRun : public e2e::GameRun {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "belvora-tools-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder_);
-        else std::printf("kept %s for a look\n", folder_.c_str());
-    }
+    ToolsRun() : GameRun("belvora-tools") {}
 
     // Plays scripts/`script` on the tool test scene; the exit status, stderr kept in `log_`.
     int run(const std::string& script) {
         std::printf("seed %d\n", kSeed);
-        const std::string command = std::string(BELVORA_BINARY) + " --headless --scene tools --seed " +
-                                    std::to_string(kSeed) + " --script '" + BELVORA_E2E_SCRIPTS + "/" + script +
-                                    "' --shots '" + folder_ + "' --data '" + folder_ + "/data' --stats '" + folder_ +
-                                    "/stats.json' 2> '" + folder_ + "/stderr.txt'";
-        const int status = std::system(command.c_str());
-        log_ = readAll(folder_ + "/stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runFile(std::string(BELVORA_E2E_SCRIPTS) + "/" + script,
+                       {"--scene", "tools", "--seed", std::to_string(kSeed), "--stats", folder_ + "/stats.json"});
     }
-
-    engine::Image shot(const std::string& name) const {
-        engine::Image image;
-        EXPECT_TRUE(image.loadFile(folder_ + "/" + name + ".png")) << name;
-        return image;
-    }
-
-    std::string folder_, log_;
 };
-
-// The screen pixel under design point (x, y) of the 768 × 1152 design on the 720 × 1280 screen.
-engine::Color4B at(const engine::Image& shot, float x, float y) {
-    const float scale = 1280.f / 1152.f;
-    const float originX = (720 - 768 * scale) / 2;
-    return shot.pixel(int(originX + x * scale), int(1280 - y * scale));
-}
-
-int difference(engine::Color4B a, engine::Color4B b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
 
 // The sparkles and the mist that follow a pen only lighten the screen; a pen's body and outline
 // take at least one channel clearly down.
 bool penCovers(engine::Color4B withPen, engine::Color4B without) {
     const bool onlyLighter = withPen.r >= without.r - 10 && withPen.g >= without.g - 10 && withPen.b >= without.b - 10;
-    return difference(withPen, without) > 90 && !onlyLighter;
+    return distance(withPen, without) > 90 && !onlyLighter;
 }
 
 bool isGold(engine::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 110; }
@@ -113,16 +76,16 @@ TEST_F(ToolsRun, BrushTheLipsPutOnAHatAndPageToTheEnd) {
     int coloured = 0;
     for (float x = 360; x <= 404; x += 4) {
         const engine::Color4B before = at(start, x, 569), after = at(lips, x, 569);
-        coloured += difference(before, after) > 60 && after.g < before.g && after.r > 2 * after.g;
+        coloured += distance(before, after) > 60 && after.g < before.g && after.r > 2 * after.g;
     }
     EXPECT_GE(coloured, 10) << "of 12 points on the lips";
-    EXPECT_LT(difference(at(start, 300, 569), at(lips, 300, 569)), 12);
+    EXPECT_LT(distance(at(start, 300, 569), at(lips, 300, 569)), 12);
 
     // The first hat of the table sits on the head (a gold crown above the fringe), the preview is
     // gone from the table's side, and the table marks the hat's cell.
     const int goldBefore = goldIn(start, 300, 900, 470, 1030), goldAfter = goldIn(hat, 300, 900, 470, 1030);
     EXPECT_GT(goldAfter - goldBefore, 800) << goldBefore << " -> " << goldAfter;
-    EXPECT_LT(difference(at(hat, 384, 700), at(lips, 384, 700)), 30); // the face itself is unchanged
+    EXPECT_LT(distance(at(hat, 384, 700), at(lips, 384, 700)), 30); // the face itself is unchanged
 
     // Eight pages in free mode: the last dot is selected, the first is not (and was at the start).
     engine::Image dot;
@@ -136,7 +99,7 @@ TEST_F(ToolsRun, BrushTheLipsPutOnAHatAndPageToTheEnd) {
     EXPECT_FALSE(dotSelected(last, first.x, first.y));
     // The last page holds the background, border, particle and camera tools: no lipstick
     // where page 1 had it.
-    EXPECT_GT(difference(at(start, 384, 120), at(last, 384, 120)), 60);
+    EXPECT_GT(distance(at(start, 384, 120), at(last, 384, 120)), 60);
 
     EXPECT_TRUE(fs::exists(folder_ + "/stats.json"));
 }
@@ -180,7 +143,7 @@ TEST_F(ToolsRun, BrushPensStandWithTheirTipOnThePaint) {
         const float length = std::hypot(axisX, axisY);
         const float ux = axisX / length, uy = axisY / length;
         const float tipX = c.fingerX + c.paintX, tipY = c.fingerY + c.paintY;
-        const auto changed = [&](float x, float y) { return difference(at(pen, x, y), at(paint, x, y)) > 60; };
+        const auto changed = [&](float x, float y) { return distance(at(pen, x, y), at(paint, x, y)) > 60; };
         const auto covers = [&](float x, float y) { return penCovers(at(pen, x, y), at(paint, x, y)); };
         // Right behind the tip: the pen reaches the paint (its tip may look like the paint itself).
         int reaching = 0;

@@ -36,49 +36,23 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
-#include "support/GameTest.h"
+#include "support/LevelsTestSupport.h"
 
 namespace {
 
 using engine::Vec2;
 using game::MainGameLayer;
 
-class CopyModeTest : public gametest::GameTest {
+class CopyModeTest : public gametest::PlaySceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::HeadlessContext* gl = testsupport::glContext();
-        if (!gl || !gl->makeCurrent()) GTEST_SKIP() << "no headless GL context on this machine";
-        engine::ProgramCache::instance().reloadAll();
-        renderer_ = std::make_unique<engine::Renderer>();
-        engine::RenderTexture::setSharedRenderer(renderer_.get());
-        game::MultiResolutionSupport::setMultiResolutionEnable();
-        game::SoundMenuItem::s_lastClickTime = 0;
-        game::SoundMenuItem::setClockSource([this] { return 1000.0 + now(); });
-        scene_ = engine::Scene::create();
-        engine::Director::instance().runWithScene(scene_);
-    }
     void TearDown() override {
-        game::SoundMenuItem::setClockSource({});
         game::OutputConfirm::setMessageBox({});
-        GameTest::TearDown();
-        engine::RenderTexture::setSharedRenderer(nullptr);
-        renderer_.reset();
+        PlaySceneTest::TearDown();
     }
 
     // A copy-mode play scene built at once and running, as the loading layer leaves it.
     MainGameLayer* startLevel(int level) {
-        auto* layer = new MainGameLayer(level);
-        if (!layer->init()) {
-            layer->release();
-            ADD_FAILURE() << "the play scene of level " << level << " did not build";
-            return nullptr;
-        }
-        layer->autorelease();
-        scene_->addChild(layer);
-        layer->setBackKeyEnabled(true);
-        runFrames(1);
-        return layer;
+        return startPlayScene(level, "the play scene of level " + std::to_string(level) + " did not build");
     }
     // Started and past the panel's first shrink and the done button's fade-in.
     MainGameLayer* startLevelReady(int level) {
@@ -101,26 +75,6 @@ protected:
     // file also asks for the skin's own hair style, which a bare model has.
     static std::vector<std::pair<int, int>> levelZeroLook() { return {{56, 3}, {51, 2}}; }
 
-    template <class T>
-    T* childOf(engine::Node* parent) const {
-        for (engine::Node* child : parent->children())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
-    }
-    template <class T>
-    std::size_t countOf(engine::Node* parent) const {
-        std::size_t n = 0;
-        for (engine::Node* child : parent->children()) n += dynamic_cast<T*>(child) != nullptr;
-        return n;
-    }
-
-    void tap(Vec2 at) {
-        auto& touches = engine::Director::instance().touchDispatcher();
-        touches.touchBegan(1, at);
-        touches.touchEnded(1, at);
-    }
-    static Vec2 centreOf(engine::Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
-
     // Effects played of a sound key (any of its files).
     std::size_t playedKey(const std::string& key) {
         const game::SoundTemplate* row = game::SoundTable::getData(key);
@@ -136,9 +90,6 @@ protected:
             for (const std::string& file : files) count += call.path.find(file) != std::string::npos;
         return count;
     }
-
-    std::unique_ptr<engine::Renderer> renderer_;
-    engine::Scene* scene_ = nullptr;
 };
 
 TEST_F(CopyModeTest, SetsUpWithTheTargetPanelAFoldedMenuAndALaterDoneButton) {

@@ -25,72 +25,25 @@
 #include "game/photos/PictureLayer.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
-#include "support/GameTest.h"
+#include "support/LevelsTestSupport.h"
 
 namespace {
 
 using engine::Vec2;
 using game::GradeLayer;
-
-// A screen beneath the pop-up that claims every touch reaching it.
-class TouchRecorder : public engine::Layer {
-public:
-    static TouchRecorder* create() {
-        return engine::createWith(new TouchRecorder, [](TouchRecorder* layer) { return layer->init(); });
-    }
-    bool onTouchBegan(const engine::Touch&) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
+using gametest::TouchRecorder;
 
 // The pop-up on a running scene over a touch-recording screen, with the build's pictures,
 // particles and sounds and a stand-in target picture for level 0.
-class GradeLayerTest : public gametest::GameTest {
+class GradeLayerTest : public gametest::LevelPopupTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        if (!ensureGl()) GTEST_SKIP() << "no headless GL context on this machine";
-        game::MultiResolutionSupport::setMultiResolutionEnable();
-        auto& files = engine::FileUtils::instance();
-        std::filesystem::copy_file(files.fullPathForFilename("mods_skin_1.png"), dataDir() + "tl_tar_0.png");
-        std::vector<std::string> paths = files.searchPaths();
-        paths.push_back(dataDir());
-        files.setSearchPaths(paths);
-        game::SoundMenuItem::setClockSource([this] { return 1000.0 + now(); });
-        game::VXUtils::setBackgroundMusicVolume(1);
-
-        scene_ = engine::Scene::create();
-        engine::Director::instance().runWithScene(scene_);
-        screen_ = TouchRecorder::create();
-        screen_->setTouchEnabled(true);
-        scene_->addChild(screen_);
-    }
-    void TearDown() override {
-        game::SoundMenuItem::setClockSource({});
-        GameTest::TearDown();
-    }
+    void prepare() override { game::VXUtils::setBackgroundMusicVolume(1); }
 
     GradeLayer* open(int stars, int level = 0) {
         GradeLayer* popup = GradeLayer::createWithStars(level, stars);
         EXPECT_NE(popup, nullptr);
         if (popup) screen_->addChild(popup, 999);
         return popup;
-    }
-
-    void tap(Vec2 at) {
-        auto& touches = engine::Director::instance().touchDispatcher();
-        touches.touchBegan(1, at);
-        touches.touchEnded(1, at);
-    }
-    static Vec2 centreOf(engine::Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
-
-    std::size_t played(const std::string& file) {
-        std::size_t count = 0;
-        for (const auto& call : audio().callsOf(engine::AudioOperation::PlayEffect))
-            if (call.path.find(file) != std::string::npos) ++count;
-        return count;
     }
 
     // The stars on the body, in the order they were added.
@@ -100,15 +53,6 @@ protected:
             if (child->zOrder() == 20) stars.push_back(static_cast<engine::Sprite*>(child));
         return stars;
     }
-    template <class T>
-    static std::size_t countOf(engine::Node* parent) {
-        std::size_t n = 0;
-        for (engine::Node* child : parent->children()) n += dynamic_cast<T*>(child) != nullptr;
-        return n;
-    }
-
-    engine::Scene* scene_ = nullptr;
-    TouchRecorder* screen_ = nullptr;
 };
 
 TEST_F(GradeLayerTest, OpensScaledDownWithTheBodyTitleLabelAndButtons) {

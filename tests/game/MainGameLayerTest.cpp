@@ -25,7 +25,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
-#include "support/GameTest.h"
+#include "support/LevelsTestSupport.h"
 
 namespace {
 
@@ -53,74 +53,10 @@ TEST(MainGameLayerMappings, LevelsPickTheirSkinAndToolSetMode) {
 }
 
 // The play scene on the build's assets, on a running scene, timed in frame time.
-class MainGameLayerTest : public gametest::GameTest {
+class MainGameLayerTest : public gametest::PlaySceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::HeadlessContext* gl = testsupport::glContext();
-        if (!gl || !gl->makeCurrent()) GTEST_SKIP() << "no headless GL context on this machine";
-        // The process's shared GL context, with its own programs and renderer: an earlier test
-        // may have drawn in another context.
-        engine::ProgramCache::instance().reloadAll();
-        renderer_ = std::make_unique<engine::Renderer>();
-        engine::RenderTexture::setSharedRenderer(renderer_.get());
-        game::MultiResolutionSupport::setMultiResolutionEnable();
-        game::SoundMenuItem::s_lastClickTime = 0;
-        game::SoundMenuItem::setClockSource([this] { return 1000.0 + now(); });
-        scene_ = engine::Scene::create();
-        engine::Director::instance().runWithScene(scene_);
-    }
-    void TearDown() override {
-        game::SoundMenuItem::setClockSource({});
-        GameTest::TearDown();
-        engine::RenderTexture::setSharedRenderer(nullptr);
-        renderer_.reset();
-    }
-
     // A free-mode play scene built at once and running, as the loading layer leaves it.
-    MainGameLayer* startFreeMode() {
-        auto* layer = new MainGameLayer(MainGameLayer::kFreeModeLevel);
-        if (!layer->init()) {
-            layer->release();
-            ADD_FAILURE() << "the play scene did not build";
-            return nullptr;
-        }
-        layer->autorelease();
-        scene_->addChild(layer);
-        layer->setBackKeyEnabled(true);
-        runFrames(1);
-        return layer;
-    }
-
-    template <class T>
-    T* childOf(engine::Node* parent) const {
-        for (engine::Node* child : parent->children())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
-    }
-    template <class T>
-    std::size_t countOf(engine::Node* parent) const {
-        std::size_t n = 0;
-        for (engine::Node* child : parent->children()) n += dynamic_cast<T*>(child) != nullptr;
-        return n;
-    }
-
-    void tap(Vec2 at) {
-        auto& touches = engine::Director::instance().touchDispatcher();
-        touches.touchBegan(1, at);
-        touches.touchEnded(1, at);
-    }
-    static Vec2 centreOf(engine::Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
-
-    std::size_t played(const std::string& file, engine::AudioOperation op = engine::AudioOperation::PlayEffect) {
-        std::size_t count = 0;
-        for (const auto& call : audio().callsOf(op))
-            if (call.path.find(file) != std::string::npos) ++count;
-        return count;
-    }
-
-    std::unique_ptr<engine::Renderer> renderer_;
-    engine::Scene* scene_ = nullptr;
+    MainGameLayer* startFreeMode() { return startPlayScene(MainGameLayer::kFreeModeLevel, "the play scene did not build"); }
 };
 
 TEST_F(MainGameLayerTest, FreeModeBuildsItsPartsInOrderWithTheMakeUpMusic) {

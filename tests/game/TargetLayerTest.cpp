@@ -16,52 +16,18 @@
 #include "game/app/MultiResolutionSupport.h"
 #include "game/levels/TargetLayer.h"
 #include "game/screens/SoundMenuItem.h"
-#include "support/GameTest.h"
+#include "support/LevelsTestSupport.h"
 
 namespace {
 
 using engine::Vec2;
 using game::TargetLayer;
 
-// A screen beneath the panel that claims every touch reaching it.
-class TouchRecorder : public engine::Layer {
-public:
-    static TouchRecorder* create() {
-        return engine::createWith(new TouchRecorder, [](TouchRecorder* layer) { return layer->init(); });
-    }
-    bool onTouchBegan(const engine::Touch&) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
-
 // The panel on a running scene over a touch-recording screen, with the build's pictures and a
 // stand-in target picture for level 0 (no level has its own picture in these tests).
-class TargetLayerTest : public gametest::GameTest {
+class TargetLayerTest : public gametest::LevelPopupTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        if (!ensureGl()) GTEST_SKIP() << "no headless GL context on this machine";
-        game::MultiResolutionSupport::setMultiResolutionEnable();
-        auto& files = engine::FileUtils::instance();
-        std::filesystem::copy_file(files.fullPathForFilename("mods_skin_1.png"), dataDir() + "tl_tar_0.png");
-        std::vector<std::string> paths = files.searchPaths();
-        paths.push_back(dataDir());
-        files.setSearchPaths(paths);
-        engine::Device::setDpi(160);
-        game::SoundMenuItem::setClockSource([this] { return 1000.0 + now(); });
-
-        scene_ = engine::Scene::create();
-        engine::Director::instance().runWithScene(scene_);
-        screen_ = TouchRecorder::create();
-        screen_->setTouchEnabled(true);
-        scene_->addChild(screen_);
-    }
-    void TearDown() override {
-        game::SoundMenuItem::setClockSource({});
-        GameTest::TearDown();
-    }
+    void prepare() override { engine::Device::setDpi(160); }
 
     TargetLayer* open(int level = 0) {
         TargetLayer* panel = TargetLayer::createByTargetIdx(level);
@@ -74,20 +40,6 @@ protected:
         TargetLayer* panel = open();
         runFor(3.1);
         return panel;
-    }
-
-    void tap(Vec2 at) {
-        auto& touches = engine::Director::instance().touchDispatcher();
-        touches.touchBegan(1, at);
-        touches.touchEnded(1, at);
-    }
-    static Vec2 centreOf(engine::Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
-
-    std::size_t played(const std::string& file) {
-        std::size_t count = 0;
-        for (const auto& call : audio().callsOf(engine::AudioOperation::PlayEffect))
-            if (call.path.find(file) != std::string::npos) ++count;
-        return count;
     }
 
     static void expectLarge(TargetLayer* panel) {
@@ -129,8 +81,6 @@ protected:
         return image.pixel(static_cast<int>(p.x), image.height() - 1 - static_cast<int>(p.y));
     }
 
-    engine::Scene* scene_ = nullptr;
-    TouchRecorder* screen_ = nullptr;
 };
 
 TEST_F(TargetLayerTest, BuildsTheFramedTargetLargeInTheMiddle) {
