@@ -10,14 +10,14 @@ namespace desktop {
 
 namespace {
 
-struct OpSpec {
+struct OpInfo {
     const char* name;
     ScriptOp op;
     int numbers;      // number of numeric arguments; -1: the rest of the line is text
     int durationArg;  // index of an argument that must be >= 0, or -1
 };
 
-constexpr OpSpec kOps[] = {
+constexpr OpInfo kOps[] = {
     {"wait", ScriptOp::Wait, 1, 0},         {"tap", ScriptOp::Tap, 2, -1},
     {"down", ScriptOp::Down, 2, -1},        {"move", ScriptOp::Move, 2, -1},
     {"up", ScriptOp::Up, 2, -1},            {"drag", ScriptOp::Drag, 5, 4},
@@ -57,8 +57,8 @@ std::string unescape(const std::string& text) {
 } // namespace
 
 const char* scriptOpName(ScriptOp op) {
-    for (const OpSpec& spec : kOps)
-        if (spec.op == op) return spec.name;
+    for (const OpInfo& entry : kOps)
+        if (entry.op == op) return entry.name;
     return "?";
 }
 
@@ -70,22 +70,22 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, bool& isCom
     const std::string name = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : trim(line.substr(space));
 
-    const OpSpec* spec = nullptr;
-    for (const OpSpec& candidate : kOps)
-        if (name == candidate.name) spec = &candidate;
-    if (!spec) {
+    const OpInfo* found = nullptr;
+    for (const OpInfo& candidate : kOps)
+        if (name == candidate.name) found = &candidate;
+    if (!found) {
         error = "unknown command '" + name + "'";
         return false;
     }
     ScriptCommand command;
-    command.op = spec->op;
-    if (spec->numbers < 0) {
+    command.op = found->op;
+    if (found->numbers < 0) {
         if (rest.empty()) {
-            error = std::string(spec->name) + " needs a text";
+            error = std::string(found->name) + " needs a text";
             return false;
         }
-        command.text = spec->op == ScriptOp::Type ? unescape(rest) : rest;
-        if (spec->op == ScriptOp::Shot && !engine::FileUtils::isPlainFileName(command.text + ".png")) {
+        command.text = found->op == ScriptOp::Type ? unescape(rest) : rest;
+        if (found->op == ScriptOp::Shot && !engine::FileUtils::isPlainFileName(command.text + ".png")) {
             error = "shot name '" + rest + "' is not a plain file name";
             return false;
         }
@@ -100,12 +100,12 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, bool& isCom
             }
             command.numbers.push_back(value);
         }
-        if (int(command.numbers.size()) != spec->numbers) {
-            error = std::string(spec->name) + " takes " + std::to_string(spec->numbers) + " number" +
-                    (spec->numbers == 1 ? "" : "s") + ", got " + std::to_string(command.numbers.size());
+        if (int(command.numbers.size()) != found->numbers) {
+            error = std::string(found->name) + " takes " + std::to_string(found->numbers) + " number" +
+                    (found->numbers == 1 ? "" : "s") + ", got " + std::to_string(command.numbers.size());
             return false;
         }
-        if (spec->durationArg >= 0 && command.numbers[size_t(spec->durationArg)] < 0) {
+        if (found->durationArg >= 0 && command.numbers[size_t(found->durationArg)] < 0) {
             error = "a duration cannot be negative";
             return false;
         }
