@@ -372,15 +372,7 @@ void QVUtils::resetState() {
     state.host = host;
     state.timer = timer;
 
-    s_bgMusicMute = -1;
-    s_effectMute = -1;
-    s_volume0Mute = true;
-    s_bgMusicVolume = 1.0f;
-    s_bgMusicChanged = true;
-    s_bgMusicIsPlaying = false;
-    s_currentBGMusic.clear();
-    s_effectKeyVector.clear();
-    s_effectVector.clear();
+    s_audio.reset();
     resetCaptureState();
     resetHelperState();
 }

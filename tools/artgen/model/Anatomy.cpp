@@ -138,16 +138,35 @@ struct LipSpace {
   cairo_t* cr;
 };
 
-void upperLipPath(cairo_t* cr) {
-  LipSpace space(cr);
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, 340, 570);
+// The lips' three edges, all from the left corner (340, 570) to the right corner (420, 570) or back.
+static void upperEdgeLeftToRight(cairo_t* cr) {
   cairo_curve_to(cr, 350, 580, 360, 590, 369, 589);
   cairo_curve_to(cr, 375, 589, 378, 585, 380, 583);
   cairo_curve_to(cr, 382, 585, 385, 589, 391, 589);
   cairo_curve_to(cr, 400, 590, 410, 580, 420, 570);
+}
+
+static void middleLeftToRight(cairo_t* cr) {
+  cairo_curve_to(cr, 355, 567, 366, 564, 380, 565);
+  cairo_curve_to(cr, 394, 564, 405, 567, 420, 570);
+}
+
+static void middleRightToLeft(cairo_t* cr) {
   cairo_curve_to(cr, 405, 567, 394, 564, 380, 565);
   cairo_curve_to(cr, 366, 564, 355, 567, 340, 570);
+}
+
+static void lowerEdgeRightToLeft(cairo_t* cr) {
+  cairo_curve_to(cr, 414, 553, 400, 546, 380, 546);
+  cairo_curve_to(cr, 360, 546, 346, 553, 340, 570);
+}
+
+void upperLipPath(cairo_t* cr) {
+  LipSpace space(cr);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, 340, 570);
+  upperEdgeLeftToRight(cr);
+  middleRightToLeft(cr);
   cairo_close_path(cr);
 }
 
@@ -155,10 +174,8 @@ void lowerLipPath(cairo_t* cr) {
   LipSpace space(cr);
   cairo_new_sub_path(cr);
   cairo_move_to(cr, 340, 570);
-  cairo_curve_to(cr, 355, 567, 366, 564, 380, 565);
-  cairo_curve_to(cr, 394, 564, 405, 567, 420, 570);
-  cairo_curve_to(cr, 414, 553, 400, 546, 380, 546);
-  cairo_curve_to(cr, 360, 546, 346, 553, 340, 570);
+  middleLeftToRight(cr);
+  lowerEdgeRightToLeft(cr);
   cairo_close_path(cr);
 }
 
@@ -166,12 +183,8 @@ void lipsPath(cairo_t* cr) {
   LipSpace space(cr);
   cairo_new_sub_path(cr);
   cairo_move_to(cr, 340, 570);
-  cairo_curve_to(cr, 350, 580, 360, 590, 369, 589);
-  cairo_curve_to(cr, 375, 589, 378, 585, 380, 583);
-  cairo_curve_to(cr, 382, 585, 385, 589, 391, 589);
-  cairo_curve_to(cr, 400, 590, 410, 580, 420, 570);
-  cairo_curve_to(cr, 414, 553, 400, 546, 380, 546);
-  cairo_curve_to(cr, 360, 546, 346, 553, 340, 570);
+  upperEdgeLeftToRight(cr);
+  lowerEdgeRightToLeft(cr);
   cairo_close_path(cr);
 }
 
