@@ -245,6 +245,46 @@ void normalize(Buffer& b, double peakDb) {
   for (float& s : b) s *= gain;
 }
 
+double activeRmsDb(const Buffer& b) {
+  const size_t frame = kRate / 100;
+  const double floor = std::pow(10.0, -45.0 / 10.0);
+  double energy = 0;
+  size_t samples = 0;
+  for (size_t start = 0; start + frame <= b.size(); start += frame) {
+    double e = 0;
+    for (size_t i = start; i < start + frame; ++i) e += double(b[i]) * b[i];
+    if (e / frame > floor) {
+      energy += e;
+      samples += frame;
+    }
+  }
+  if (samples == 0) return -INFINITY;
+  return 10.0 * std::log10(energy / samples);
+}
+
+double loudestWindowRmsDb(const Buffer& b) {
+  const size_t window = std::min(b.size(), static_cast<size_t>(kRate / 10)), hop = kRate / 200;
+  if (window == 0) return -INFINITY;
+  double loudest = 0;
+  for (size_t start = 0; start + window <= b.size(); start += hop) {
+    double e = 0;
+    for (size_t i = start; i < start + window; ++i) e += double(b[i]) * b[i];
+    loudest = std::max(loudest, e / window);
+  }
+  return loudest > 0 ? 10.0 * std::log10(loudest) : -INFINITY;
+}
+
+double peakDb(const Buffer& b) {
+  float peak = 0;
+  for (float s : b) peak = std::max(peak, std::fabs(s));
+  return peak > 0 ? 20.0 * std::log10(peak) : -INFINITY;
+}
+
+void applyGainDb(Buffer& b, double db) {
+  float gain = static_cast<float>(std::pow(10.0, db / 20.0));
+  for (float& s : b) s *= gain;
+}
+
 void fadeEdges(Buffer& b, double inSeconds, double outSeconds) {
   size_t in = std::min(b.size(), toSample(inSeconds)), out = std::min(b.size(), toSample(outSeconds));
   for (size_t i = 0; i < in; ++i) b[i] *= static_cast<float>(i) / in;

@@ -97,6 +97,19 @@ void addReverb(Buffer& b, float wet, double roomSeconds = 1.2);
 /// Scales the buffer so its peak is at `peakDb` dBFS (no change for silence).
 void normalize(Buffer& b, double peakDb);
 
+/// Loudness of the audible part: the RMS, in dBFS, of the 10 ms frames louder than -45 dBFS
+/// (so a short chime and a long hum of equal loudness measure alike). -inf for silence.
+double activeRmsDb(const Buffer& b);
+
+/// Loudness of a short sound: the RMS, in dBFS, of its loudest 100 ms. -inf for silence.
+double loudestWindowRmsDb(const Buffer& b);
+
+/// Peak level in dBFS (-inf for silence).
+double peakDb(const Buffer& b);
+
+/// Multiplies every sample by `db` decibels.
+void applyGainDb(Buffer& b, double db);
+
 /// Fades the first and last samples in and out to avoid clicks.
 void fadeEdges(Buffer& b, double inSeconds, double outSeconds);
 

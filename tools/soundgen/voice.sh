@@ -1,18 +1,44 @@
 #!/bin/sh
 # Speaks one line of the game's voice: voice.sh LANG TEXT_FILE OUT.mp3
-# LANG is "en" or "zh". A friendly, higher, slower voice; tidied (trim, normalise, fade) and
-# encoded as mono MP3.
+# LANG is "en" (festival, HTS female voice) or "zh" (espeak-ng's Mandarin, the only offline
+# Mandarin voice Debian packages). Both are shaped into one warm, bright, friendly voice for small
+# children: a little higher, clearer in the presence band, a touch of room, edges faded, and
+# levelled to one loudness so no line is louder than another. Encoded as mono MP3.
 set -eu
 lang=$1 text=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# Loudness every line is levelled to (RMS of the speech, dBFS) and the highest peak allowed.
+target_rms_db=-19
 case "$lang" in
-  en) espeak-ng -v en-us+f3 -p 72 -s 138 -g 3 -f "$text" -w "$tmp/raw.wav" ;;
-  zh) espeak-ng -v cmn+f3 -p 70 -s 185 -g 1 -f "$text" -w "$tmp/raw.wav" ;;
+  en)
+    text2wave -eval "$here/voice_en.scm" "$text" -o "$tmp/raw.wav" 2>"$tmp/tts.log" ||
+      { cat "$tmp/tts.log" >&2; exit 1; }
+    # Two and a half semitones up: brighter and younger, still natural for this voice; a lift
+    # where consonants live and soft air on top.
+    shift_cents=250 tone="equalizer 3200 1.4q +3 treble +1.5 7000" ;;
+  zh)
+    # f3 keeps the widest pitch range of espeak-ng's female variants (about 12 semitones against
+    # 4 for the others), and Mandarin's tones need it to be told apart; a moderate rate keeps
+    # every syllable distinct. Formant synthesis buzzes above 5 kHz: soften that, lift presence.
+    espeak-ng -v cmn+f3 -p 66 -s 180 -g 2 -f "$text" -w "$tmp/raw.wav"
+    shift_cents=0 tone="equalizer 2500 1.4q +1.5 treble -4 5000" ;;
   *) echo "voice.sh: unknown language $lang" >&2; exit 2 ;;
 esac
-# Warm it slightly, cut leading/trailing silence, normalise to -1 dB, fade and leave a short breath.
-sox "$tmp/raw.wav" -r 44100 "$tmp/trim.wav" highpass 90 treble -2 silence 1 0.02 0.5% reverse \
-  silence 1 0.05 0.5% reverse
-sox "$tmp/trim.wav" "$tmp/tidy.wav" norm -1 fade t 0.01 0 0.08 pad 0.05 0.2
+
+# Shape: remove rumble, a little less boxiness, the language's tone, then a small room; cut
+# leading and trailing silence.
+# shellcheck disable=SC2086 # $tone is a list of effects
+sox "$tmp/raw.wav" -r 44100 -c 1 "$tmp/shaped.wav" highpass 90 pitch "$shift_cents" \
+  equalizer 250 1.2q -2 $tone reverb 10 60 25 100 0 -10 \
+  silence 1 0.02 0.5% reverse silence 1 0.05 0.5% reverse
+
+# Level to the target loudness; the limiter keeps every peak under -1 dBFS.
+rms=$(sox "$tmp/shaped.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}')
+# (The limiter acts near full scale, so level 1 dB high, limit, then take the 1 dB back.)
+gain=$(awk -v r="$rms" -v t="$target_rms_db" 'BEGIN { printf "%.2f", t + 1 - 20 * log(r) / log(10) }')
+sox "$tmp/shaped.wav" "$tmp/level.wav" gain -l "$gain" gain -1
+sox "$tmp/level.wav" "$tmp/tidy.wav" fade t 0.01 0 0.08 pad 0.05 0.2
 lame --quiet -m m -b 64 "$tmp/tidy.wav" "$out"

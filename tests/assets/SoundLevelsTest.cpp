@@ -1,0 +1,235 @@
+// How the generated sounds play: every voice, effect and music loop decoded as the game's player
+// decodes it (mpg123, gapless), then measured: length, silence, clipping, loudness by group, clicks
+// at the edges, and the seam where a loop joins its start.
+#include <gtest/gtest.h>
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = BELVORA_ASSET_DIR;
+
+struct Decoded {
+  long rate = 0;
+  std::vector<float> samples;  // mono (the first channel of anything wider)
+  double seconds() const { return rate ? double(samples.size()) / rate : 0; }
+};
+
+std::optional<Decoded> decode(const fs::path& path) {
+  static const bool initialised = mpg123_init() == MPG123_OK;
+  if (!initialised) return std::nullopt;
+  int err = 0;
+  mpg123_handle* h = mpg123_new(nullptr, &err);
+  if (!h) return std::nullopt;
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
+  mpg123_format_none(h);
+  for (long rate : {22050L, 32000L, 44100L, 48000L})
+    mpg123_format(h, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  Decoded out;
+  int channels = 0, encoding = 0;
+  if (mpg123_open(h, path.c_str()) != MPG123_OK || mpg123_getformat(h, &out.rate, &channels, &encoding) != MPG123_OK) {
+    mpg123_delete(h);
+    return std::nullopt;
+  }
+  std::vector<unsigned char> buffer(1 << 16);
+  for (;;) {
+    size_t done = 0;
+    int r = mpg123_read(h, buffer.data(), buffer.size(), &done);
+    const float* f = reinterpret_cast<const float*>(buffer.data());
+    for (size_t i = 0; i + channels <= done / sizeof(float); i += channels) out.samples.push_back(f[i]);
+    if (r == MPG123_DONE) break;
+    if (r != MPG123_OK && r != MPG123_NEW_FORMAT) {
+      mpg123_delete(h);
+      return std::nullopt;
+    }
+  }
+  mpg123_delete(h);
+  return out;
+}
+
+double peak(const Decoded& d) {
+  float p = 0;
+  for (float s : d.samples) p = std::max(p, std::fabs(s));
+  return p;
+}
+
+// RMS (dBFS) of the 10 ms frames louder than -45 dBFS: the loudness of what is heard.
+double activeRmsDb(const Decoded& d) {
+  const size_t frame = static_cast<size_t>(d.rate / 100);
+  double energy = 0;
+  size_t n = 0;
+  for (size_t start = 0; frame && start + frame <= d.samples.size(); start += frame) {
+    double e = 0;
+    for (size_t i = start; i < start + frame; ++i) e += double(d.samples[i]) * d.samples[i];
+    if (10 * std::log10(e / frame + 1e-30) > -45) {
+      energy += e;
+      n += frame;
+    }
+  }
+  return n ? 10 * std::log10(energy / n) : -INFINITY;
+}
+
+// RMS (dBFS) of the loudest 100 ms: the loudness of a short sound, and of a voice's loudest word.
+double loudestWindowDb(const Decoded& d) {
+  const size_t window = std::min(d.samples.size(), static_cast<size_t>(d.rate / 10));
+  const size_t hop = static_cast<size_t>(d.rate / 200);
+  double loudest = 0;
+  for (size_t start = 0; window && start + window <= d.samples.size(); start += hop) {
+    double e = 0;
+    for (size_t i = start; i < start + window; ++i) e += double(d.samples[i]) * d.samples[i];
+    loudest = std::max(loudest, e / window);
+  }
+  return loudest > 0 ? 10 * std::log10(loudest) : -INFINITY;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<fs::path> voiceFiles() {
+  std::vector<fs::path> files;
+  for (int n = 1; n <= 44; ++n)
+    for (const fs::path& dir : {kAssets / "sound", kAssets / "zh-cn" / "sound"})
+      files.push_back(dir / (std::to_string(n) + ".mp3"));
+  return files;
+}
+
+const char* const kMusic[] = {"BGM_homePage", "BGM_mainPage", "BGM_makeup"};
+const char* const kLoopingEffects[] = {"Common_spray"};
+const char* const kEffects[] = {
+    "launch", "button", "Common_button02", "Common_button4", "camera", "close", "popup",
+    "Common_choose_01", "Common_choose_02", "foundation", "dyeHairFinished", "Effect_unlock", "whoosh",
+    "sfx_touch", "touchRight", "Common_sfx01", "Common_unlock", "foundation_1", "toolBtnLeap", "Main_011",
+    "Main_012", "Setphoto_003", "Setphoto_004", "Setphoto_005", "Freemode_004", "Copymode02_001",
+    "Copymode02_002", "Copymode02_022", "Copymode02_024"};
+
+fs::path soundFile(const std::string& name) { return kAssets / "sound" / (name + ".mp3"); }
+
+// Loudness of each group, measured once for all tests.
+struct GroupLevels {
+  std::map<std::string, double> voice, voiceLoudest, effect, music;
+};
+
+const GroupLevels& levels() {
+  static const GroupLevels g = [] {
+    GroupLevels out;
+    for (const fs::path& p : voiceFiles())
+      if (auto d = decode(p)) {
+        out.voice[p.string()] = activeRmsDb(*d);
+        out.voiceLoudest[p.string()] = loudestWindowDb(*d);
+      }
+    for (const char* name : kEffects)
+      if (auto d = decode(soundFile(name))) out.effect[name] = loudestWindowDb(*d);
+    for (const char* name : kLoopingEffects)
+      if (auto d = decode(soundFile(name))) out.effect[name] = loudestWindowDb(*d);
+    for (const char* name : kMusic)
+      if (auto d = decode(soundFile(name))) out.music[name] = activeRmsDb(*d);
+    return out;
+  }();
+  return g;
+}
+
+std::vector<double> values(const std::map<std::string, double>& m) {
+  std::vector<double> v;
+  for (const auto& [k, x] : m) v.push_back(x);
+  return v;
+}
+
+TEST(SoundLevels, EveryVoiceIsAClearLineOfSpeechAtTheVoicesLoudness) {
+  const double groupLevel = median(values(levels().voice));
+  for (const fs::path& p : voiceFiles()) {
+    SCOPED_TRACE(p.string());
+    std::optional<Decoded> d = decode(p);
+    ASSERT_TRUE(d.has_value()) << "does not decode";
+    EXPECT_GT(d->seconds(), 0.4);
+    EXPECT_LT(d->seconds(), 12.0);
+    EXPECT_LT(peak(*d), 0.97) << "clips";
+    double level = activeRmsDb(*d);
+    EXPECT_GT(level, -30.0) << "too quiet to hear";
+    EXPECT_NEAR(level, groupLevel, 2.0) << "louder or softer than the other voices";
+  }
+}
+
+TEST(SoundLevels, EffectsStartAndEndAtRestDoNotClipAndShareOneLoudness) {
+  const double groupLevel = median(values(levels().effect));
+  for (const char* name : kEffects) {
+    SCOPED_TRACE(name);
+    std::optional<Decoded> d = decode(soundFile(name));
+    ASSERT_TRUE(d.has_value()) << "does not decode";
+    EXPECT_GT(d->seconds(), 0.05);
+    EXPECT_LT(d->seconds(), 8.0);
+    EXPECT_LT(peak(*d), 0.97) << "clips";
+    EXPECT_NEAR(loudestWindowDb(*d), groupLevel, 2.0) << "louder or softer than the other effects";
+    // A sound that starts or stops on a non-zero sample clicks.
+    EXPECT_LT(std::fabs(d->samples.front()), 0.03);
+    EXPECT_LT(std::fabs(d->samples.back()), 0.03);
+  }
+}
+
+TEST(SoundLevels, NoSoundDrownsAVoice) {
+  const double voice = median(values(levels().voice));
+  const double voiceLoudest = median(values(levels().voiceLoudest));
+  const double effect = median(values(levels().effect));
+  ASSERT_EQ(levels().music.size(), std::size(kMusic));
+  EXPECT_LE(effect, voiceLoudest + 0.5) << "effects are louder than the voices";
+  EXPECT_GE(effect, voiceLoudest - 6.0) << "effects are lost under the voices";
+  for (const auto& [name, level] : levels().music) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(level, voice - 4.0) << "the music covers the voices";
+    EXPECT_NEAR(level, median(values(levels().music)), 1.5) << "one music loop is louder than the others";
+  }
+}
+
+// The frame right after the MP3 header: a LAME "Info"/"Xing" tag carries the encoder's delay and
+// padding, which a gapless decoder cuts so the decoded loop has exactly its authored length.
+bool hasGaplessTag(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  size_t tag = head.find("Info");
+  if (tag == std::string::npos) tag = head.find("Xing");
+  return tag != std::string::npos && head.find("LAME", tag) != std::string::npos;
+}
+
+TEST(SoundLevels, EveryLoopJoinsItsStartWithoutAGapOrAClick) {
+  std::vector<std::string> loops(std::begin(kMusic), std::end(kMusic));
+  loops.insert(loops.end(), std::begin(kLoopingEffects), std::end(kLoopingEffects));
+  for (const std::string& name : loops) {
+    SCOPED_TRACE(name);
+    fs::path p = soundFile(name);
+    EXPECT_TRUE(hasGaplessTag(p)) << "no encoder delay/padding tag: decoders would add silence";
+    std::optional<Decoded> d = decode(p);
+    ASSERT_TRUE(d.has_value());
+    ASSERT_GT(d->samples.size(), 4410u);
+    const std::vector<float>& s = d->samples;
+    // The step from the last sample back to the first must look like any step inside the loop.
+    std::vector<double> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    double typical = steps[static_cast<size_t>(steps.size() * 0.999)];
+    EXPECT_LE(std::fabs(s.front() - s.back()), typical) << "a click or gap at the loop point";
+    // No run of silence at either end (a gap the encoder left).
+    auto quietRun = [](auto begin, auto end) {
+      size_t n = 0;
+      for (auto it = begin; it != end && std::fabs(*it) < 1e-4f; ++it) ++n;
+      return n;
+    };
+    EXPECT_LT(quietRun(s.begin(), s.end()), static_cast<size_t>(d->rate / 1000)) << "silence at the start";
+    EXPECT_LT(quietRun(s.rbegin(), s.rend()), static_cast<size_t>(d->rate / 1000)) << "silence at the end";
+  }
+}
+
+}  // namespace
