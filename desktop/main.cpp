@@ -9,6 +9,7 @@
 
 #include "desktop/DemoScene.h"
 #include "desktop/HostServices.h"
+#include "desktop/InstallPaths.h"
 #include "desktop/RunStats.h"
 #include "desktop/RunnerOptions.h"
 #include "desktop/Script.h"
@@ -35,10 +36,6 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/EditBox.h"
 #include "game/app/GameEntry.h"
-
-#ifndef BELVORA_DEFAULT_ASSET_DIR
-#define BELVORA_DEFAULT_ASSET_DIR "assets"
-#endif
 
 namespace {
 
@@ -116,7 +113,7 @@ private:
 
     void setUpEngine() {
         FileUtils& files = FileUtils::instance();
-        files.setAssetRoot(options_.assetDir.empty() ? BELVORA_DEFAULT_ASSET_DIR : options_.assetDir);
+        files.setAssetRoot(options_.assetDir.empty() ? desktop::defaultAssetDir() : options_.assetDir);
         if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
         if (!options_.language.empty()) Device::setLanguageFromCode(options_.language);
         if (options_.dpi > 0) Device::setDpi(options_.dpi);
