@@ -19,7 +19,7 @@ using e2e::readAll;
 // Plays free_mode.script headless in a scratch folder, straight into the play scene.
 class FreeModeRun : public e2e::GameRun {
 protected:
-    FreeModeRun() : GameRun("belvora-free-mode") {}
+    FreeModeRun() : GameRun("belvora-free-mode") { drawEveryFrame_ = true; } // its statistics cover every frame
 
     int run() {
         const std::string script = (fs::path(__FILE__).parent_path() / "free_mode.script").string();
@@ -71,7 +71,8 @@ TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
 
     const std::string stats = readAll(folder_ + "/stats.json");
     std::printf("frame statistics: %s\n", stats.c_str());
-    EXPECT_NE(stats.find("\"cpuMsPerFrame\""), std::string::npos);
+    for (const char* key : {"\"wallMsPerFrame\"", "\"gameThreadCpuMsPerFrame\"", "\"drawCallsPerFrame\""})
+        EXPECT_NE(stats.find(key), std::string::npos) << key;
 }
 
 } // namespace
