@@ -19,7 +19,7 @@ using e2e::readAll;
 // Plays free_mode.script headless in a scratch folder, straight into the play scene.
 class FreeModeRun : public e2e::GameRun {
 protected:
-    FreeModeRun() : GameRun("belvora-free-mode") { drawEveryFrame_ = true; } // its statistics cover every frame
+    FreeModeRun() : GameRun("belvora-free-mode") {}
 
     int run() {
         const std::string script = (fs::path(__FILE__).parent_path() / "free_mode.script").string();
