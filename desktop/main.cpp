@@ -314,7 +314,7 @@ private:
             if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
             const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpuMs = desktop::threadCpuMs() - startCpuMs;
-            // Frames the director did not draw (paused, or left out for shots) are not measured.
+            // Drawing only for shots, only the frames drawn are measured.
             if (screen_->framesDrawn() > drawnBefore || !drawShotsOnly_)
                 stats_.addFrame(wallMs, cpuMs, screen_->lastFrameStats().drawCalls);
             if (!director.isPaused()) screenStale_ = !draw;
