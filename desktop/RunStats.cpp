@@ -1,5 +1,7 @@
 #include "desktop/RunStats.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,23 +21,33 @@ double nearestRank(std::vector<T> values, double percentile) {
 
 } // namespace
 
-void RunStats::addFrame(double cpuMs, unsigned drawCalls) {
-    cpuMs_.push_back(cpuMs);
+double threadCpuMs() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void RunStats::addFrame(double wallMs, double threadCpuMs, unsigned drawCalls) {
+    wallMs_.push_back(wallMs);
+    threadCpuMs_.push_back(threadCpuMs);
     drawCalls_.push_back(drawCalls);
 }
 
-double RunStats::cpuMsPercentile(double percentile) const { return nearestRank(cpuMs_, percentile); }
+double RunStats::wallMsPercentile(double percentile) const { return nearestRank(wallMs_, percentile); }
+double RunStats::threadCpuMsPercentile(double percentile) const { return nearestRank(threadCpuMs_, percentile); }
 double RunStats::medianDrawCalls() const { return nearestRank(drawCalls_, 50); }
 unsigned RunStats::maxDrawCalls() const {
     return drawCalls_.empty() ? 0 : *std::max_element(drawCalls_.begin(), drawCalls_.end());
 }
 
 std::string RunStats::toJson() const {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
-                  "{\n  \"frames\": %zu,\n  \"cpuMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
+                  "{\n  \"frames\": %zu,\n  \"wallMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
+                  "  \"gameThreadCpuMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"drawCallsPerFrame\": {\"median\": %.1f, \"max\": %u},\n  \"textureBytesPeak\": %zu\n}\n",
-                  frames(), cpuMsPercentile(50), cpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_);
+                  frames(), wallMsPercentile(50), wallMsPercentile(99), threadCpuMsPercentile(50),
+                  threadCpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_);
     return text;
 }
 

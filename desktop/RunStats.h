@@ -6,28 +6,36 @@
 
 namespace desktop {
 
-/// Collects the CPU time and draw calls of every frame and the peak of texture bytes.
+/// Collects the wall time, the game thread's CPU time and the draw calls of every frame, and
+/// the peak of texture bytes.
 class RunStats {
 public:
-    /// One frame: `cpuMs` of CPU time, `drawCalls` sent to GL.
-    void addFrame(double cpuMs, unsigned drawCalls);
+    /// One frame: `wallMs` of elapsed time, `threadCpuMs` of CPU time spent by the game thread
+    /// (GL driver threads not counted), `drawCalls` sent to GL.
+    void addFrame(double wallMs, double threadCpuMs, unsigned drawCalls);
     /// Texture bytes alive at their peak.
     void setTexturePeakBytes(size_t bytes) { texturePeak_ = bytes; }
 
-    size_t frames() const { return cpuMs_.size(); }
-    /// The value at `percentile` (0 to 100) of the frame times (nearest rank; 0 with no frames).
-    double cpuMsPercentile(double percentile) const;
+    size_t frames() const { return wallMs_.size(); }
+    /// The value at `percentile` (0 to 100) of the frames' wall times (nearest rank; 0 with no
+    /// frames).
+    double wallMsPercentile(double percentile) const;
+    /// The same for the game thread's CPU times.
+    double threadCpuMsPercentile(double percentile) const;
     double medianDrawCalls() const;
     unsigned maxDrawCalls() const;
 
-    /// {"frames", "cpuMsPerFrame": {"median", "p99"}, "drawCallsPerFrame": {"median", "max"},
-    ///  "textureBytesPeak"}.
+    /// {"frames", "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
+    ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak"}.
     std::string toJson() const;
 
 private:
-    std::vector<double> cpuMs_;
+    std::vector<double> wallMs_, threadCpuMs_;
     std::vector<unsigned> drawCalls_;
     size_t texturePeak_ = 0;
 };
+
+/// The CPU time the calling thread has used, in milliseconds (CLOCK_THREAD_CPUTIME_ID).
+double threadCpuMs();
 
 } // namespace desktop

@@ -48,7 +48,8 @@ const char* runnerUsage() {
            "  --seed N            a fixed seed for random choices\n"
            "  --stats FILE        write frame statistics as JSON\n"
            "  --frames N          stop after N frames\n"
-           "  --shots DIR         where 'shot NAME' writes NAME.png (default: .)\n"
+           "  --shots DIR         where 'shot NAME' writes NAME.png (default: .; made if missing)\n"
+           "  --draw-shots-only   with --headless --script: draw only the frames shots take\n"
            "  --host-log FILE     log the host's bridge requests to FILE\n"
            "  --demo              show the engine demo instead of the game\n"
            "  --version, --help\n";
@@ -70,6 +71,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
         long number = 0;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--demo") options.demo = true;
+        else if (arg == "--draw-shots-only") options.drawShotsOnly = true;
         else if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--version") options.version = true;
         else if (arg == "--script") { if (!value(v)) return false; options.scriptPath = v; }

@@ -19,7 +19,8 @@ struct RunnerOptions {
     std::optional<uint32_t> seed; ///< --seed N
     std::string statsPath;   ///< --stats FILE
     long frames = -1;        ///< --frames N (-1: no limit of its own)
-    std::string shotsDir = "."; ///< --shots DIR
+    std::string shotsDir = "."; ///< --shots DIR (made with its parents when missing)
+    bool drawShotsOnly = false; ///< --draw-shots-only: a headless script draws only its shots' frames
     std::string hostLogPath; ///< --host-log FILE (for the host services)
     bool demo = false;       ///< --demo
     bool help = false;       ///< --help

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -60,6 +61,8 @@ public:
 
     int run() {
         if (!loadScript()) return 2;
+        chooseFramesToDraw();
+        if (!makeShotsFolder()) return 1;
         if (!setUpPlatform()) return 1;
         setUpEngine();
         if (!startGame()) return 1;
@@ -87,7 +90,48 @@ private:
         return true;
     }
 
+    void chooseFramesToDraw() {
+        if (!options_.drawShotsOnly) return;
+        if (options_.headless && scripted_) {
+            drawShotsOnly_ = true;
+            return;
+        }
+        log("belvora: --draw-shots-only needs --headless and --script; drawing every frame");
+    }
+
+    // The shots folder is made with its parents, as the data folder is.
+    bool makeShotsFolder() {
+        namespace fs = std::filesystem;
+        const fs::path folder(options_.shotsDir);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!fs::is_directory(folder)) {
+            std::fprintf(stderr, "belvora: cannot make the shots folder %s%s%s\n", options_.shotsDir.c_str(),
+                         error ? ": " : " (a file is in the way)", error ? error.message().c_str() : "");
+            return false;
+        }
+        return true;
+    }
+
+    // A window needs a display server. Without one SDL may still open an invisible window and the
+    // run would go on silently, so say so and stop. SDL_VIDEODRIVER is an explicit choice (a
+    // console driver, say) and is left to SDL.
+    static bool displayAvailable() {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+            const char* value = std::getenv(name);
+            if (value && *value) return true;
+        }
+        return false;
+    }
+
     bool setUpPlatform() {
+        if (!options_.headless && !displayAvailable()) {
+            std::fputs("belvora: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                       "  To run without a window, add --headless, for example:\n"
+                       "  belvora --headless --script FILE --shots DIR\n",
+                       stderr);
+            return false;
+        }
         if (options_.headless) {
             headless_ = HeadlessContext::create(options_.screenWidth, options_.screenHeight);
             if (!headless_) {
@@ -178,6 +222,8 @@ private:
     void enterBackground() {
         if (inBackground_) return;
         inBackground_ = true;
+        // A shot taken while paused shows the last frame drawn: draw the one that was skipped.
+        if (screenStale_) drawNow();
         if (app_) app_->applicationDidEnterBackground();
         else Director::instance().pause();
     }
@@ -226,6 +272,12 @@ private:
 
     // --- The loop ----------------------------------------------------------------------------
 
+    // Draws the running scene as the frame just ended would have drawn it.
+    void drawNow() {
+        if (Scene* scene = Director::instance().runningScene()) screen_->renderFrame(*scene);
+        screenStale_ = false;
+    }
+
     void loop() {
         Director& director = Director::instance();
         std::unique_ptr<desktop::ScriptPlayer> player;
@@ -247,13 +299,25 @@ private:
             // The host's services (toasts, dialogs, bridge requests) get their frame here.
             if (desktop::HostServices* host = desktop::hostServices()) host->update(hostDt);
 
+            // Drawing only for shots: the frame still runs (scheduler, actions, touches, canvases
+            // drawn by the game), only the screen's draw is left out.
+            const bool draw = !drawShotsOnly_ || screen_->pendingScreenshots() > 0;
+            director.setFrameRenderer(draw ? screen_.get() : nullptr);
+
             const auto start = std::chrono::steady_clock::now();
+            const double startCpuMs = desktop::threadCpuMs();
+            const uint64_t drawnBefore = screen_->framesDrawn();
             director.mainLoop();
             if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
-            const double cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            stats_.addFrame(cpuMs, screen_->lastFrameStats().drawCalls);
+            const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double cpuMs = desktop::threadCpuMs() - startCpuMs;
+            // Drawing only for shots, only the frames drawn are measured.
+            if (screen_->framesDrawn() > drawnBefore || !drawShotsOnly_)
+                stats_.addFrame(wallMs, cpuMs, screen_->lastFrameStats().drawCalls);
+            if (!director.isPaused()) screenStale_ = !draw;
             ++frame;
         }
+        director.setFrameRenderer(screen_.get());
         // A shot asked for by the last command still gets its picture.
         if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots();
     }
@@ -286,6 +350,8 @@ private:
     RunnerOptions options_;
     std::vector<desktop::ScriptCommand> commands_;
     bool scripted_ = false;
+    bool drawShotsOnly_ = false; // headless script: the screen is drawn only for shots
+    bool screenStale_ = false;   // the last frame was not drawn
     std::unique_ptr<HeadlessContext> headless_;
     std::unique_ptr<SdlWindow> window_;
     GraphicsContext* context_ = nullptr;

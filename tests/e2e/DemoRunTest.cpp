@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "support/GameRun.h"
@@ -16,7 +17,7 @@ using e2e::distance;
 // A scratch folder with a script; runs the belvora binary on it.
 class DemoRun : public e2e::GameRun {
 protected:
-    DemoRun() : GameRun("belvora-e2e") {}
+    DemoRun() : GameRun("belvora-e2e") { drawEveryFrame_ = true; }
 
     // Runs the demo headless on `script`; returns the exit status and keeps stderr in `log_`.
     int run(const std::string& script) { return GameRun::run(script, {"--demo", "--stats", folder_ + "/stats.json"}); }
@@ -50,6 +51,26 @@ TEST_F(DemoRun, ADragPaintsAVisibleStrokeOnTheCanvas) {
     EXPECT_EQ(at(before, 200, 1090), at(after, 200, 1090)); // the title band
 
     EXPECT_NE(e2e::readAll(folder_ + "/stats.json").find("\"drawCallsPerFrame\""), std::string::npos);
+}
+
+// Drawing only the frames shots take changes no pixel of them: strokes into the canvas happen as
+// the game runs, and a shot while in the background shows the last frame before it.
+TEST_F(DemoRun, DrawingOnlyForShotsLeavesEveryShotAsItWas) {
+    const std::string script = "wait 0.1\nshot before\ndrag 150 600 620 680 0.5\ndrag 620 300 150 900 0.3\n"
+                               "wait 0.2\nshot after\ndrag 300 300 500 800 0.2\nbackground\nwait 0.2\n"
+                               "shot away\nforeground\nwait 0.1\nshot back\n";
+    ASSERT_EQ(run(script), 0) << log_;
+    const std::vector<std::string> names = {"before", "after", "away", "back"};
+    std::vector<std::string> everyFrame;
+    for (const std::string& name : names) everyFrame.push_back(e2e::readAll(folder_ + "/" + name + ".png"));
+    ASSERT_EQ(GameRun::run(script, {"--demo", "--draw-shots-only", "--stats", folder_ + "/stats.json"}), 0) << log_;
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_FALSE(everyFrame[i].empty()) << names[i];
+        EXPECT_TRUE(e2e::readAll(folder_ + "/" + names[i] + ".png") == everyFrame[i]) << names[i];
+    }
+    // Only the shots' frames were drawn (the one in the background draws none).
+    EXPECT_NE(e2e::readAll(folder_ + "/stats.json").find("\"frames\": 3,"), std::string::npos)
+        << e2e::readAll(folder_ + "/stats.json");
 }
 
 TEST_F(DemoRun, AMalformedScriptIsReportedWithItsLineAndFails) {

@@ -71,7 +71,8 @@ TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
 
     const std::string stats = readAll(folder_ + "/stats.json");
     std::printf("frame statistics: %s\n", stats.c_str());
-    EXPECT_NE(stats.find("\"cpuMsPerFrame\""), std::string::npos);
+    for (const char* key : {"\"wallMsPerFrame\"", "\"gameThreadCpuMsPerFrame\"", "\"drawCallsPerFrame\""})
+        EXPECT_NE(stats.find(key), std::string::npos) << key;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
         std::printf("seed %d\n", kSeed);
         return runBinary({"--headless", "--seed", std::to_string(kSeed), "--script",
                           std::string(BELVORA_E2E_SCRIPTS) + "/full_game.txt", "--shots", ".", "--data", "data",
-                          "--host-log", "host.log"},
+                          "--host-log", "host.log", "--draw-shots-only"},
                          folder_);
     }
 };

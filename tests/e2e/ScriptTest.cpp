@@ -138,7 +138,7 @@ TEST(RunnerScript, PlayerSpendsFramesOnWaitsTapsDragsAndShots) {
 
 TEST(RunnerOptionsTest, ParsesTheCommandLineAndRefusesBadValues) {
     const char* good[] = {"belvora", "--headless", "--script", "s.txt", "--screen", "768x1024", "--dpi", "320",
-                          "--seed", "42", "--frames", "10", "--lang", "zh", "--shots", "out", "--demo"};
+                          "--seed", "42", "--frames", "10", "--lang", "zh", "--shots", "out", "--demo", "--draw-shots-only"};
     RunnerOptions options;
     std::string error;
     ASSERT_TRUE(parseRunnerOptions(int(std::size(good)), good, options, error)) << error;
@@ -152,12 +152,14 @@ TEST(RunnerOptionsTest, ParsesTheCommandLineAndRefusesBadValues) {
     EXPECT_EQ(options.frames, 10);
     EXPECT_EQ(options.language, "zh");
     EXPECT_EQ(options.shotsDir, "out");
+    EXPECT_TRUE(options.drawShotsOnly);
 
     RunnerOptions defaults;
     const char* none[] = {"belvora"};
     ASSERT_TRUE(parseRunnerOptions(1, none, defaults, error));
     EXPECT_EQ(defaults.screenWidth, 720);
     EXPECT_EQ(defaults.screenHeight, 1280);
+    EXPECT_FALSE(defaults.drawShotsOnly);
 
     const std::vector<std::vector<const char*>> bad = {
         {"belvora", "--screen", "720"},   {"belvora", "--screen", "720x"}, {"belvora", "--dpi", "-3"},
@@ -171,18 +173,27 @@ TEST(RunnerOptionsTest, ParsesTheCommandLineAndRefusesBadValues) {
     }
 }
 
-TEST(RunnerStats, PercentilesAndJson) {
+TEST(RunnerStats, PercentilesAndJsonNameWallAndThreadTime) {
     RunStats stats;
-    for (int i = 1; i <= 100; ++i) stats.addFrame(double(i), unsigned(i % 7));
+    for (int i = 1; i <= 100; ++i) stats.addFrame(double(i), double(i) / 4, unsigned(i % 7));
     stats.setTexturePeakBytes(4096);
-    EXPECT_EQ(stats.cpuMsPercentile(50), 50);
-    EXPECT_EQ(stats.cpuMsPercentile(99), 99);
+    EXPECT_EQ(stats.wallMsPercentile(50), 50);
+    EXPECT_EQ(stats.wallMsPercentile(99), 99);
+    EXPECT_EQ(stats.threadCpuMsPercentile(50), 12.5);
     EXPECT_EQ(stats.maxDrawCalls(), 6u);
     const std::string json = stats.toJson();
-    for (const char* key : {"\"frames\": 100", "\"median\": 50.000", "\"p99\": 99.000", "\"max\": 6",
+    for (const char* key : {"\"frames\": 100", "\"wallMsPerFrame\": {\"median\": 50.000, \"p99\": 99.000}",
+                            "\"gameThreadCpuMsPerFrame\": {\"median\": 12.500, \"p99\": 24.750}", "\"max\": 6",
                             "\"textureBytesPeak\": 4096"})
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    EXPECT_EQ(json.find("cpuMsPerFrame"), std::string::npos) << "the old name said CPU for wall time";
     EXPECT_NE(RunStats().toJson().find("\"frames\": 0"), std::string::npos);
+
+    // The thread clock runs with work done on this thread.
+    const double before = threadCpuMs();
+    volatile double sink = 0;
+    for (int i = 0; i < 2000000; ++i) sink = sink + i * 0.5;
+    EXPECT_GT(threadCpuMs(), before);
 }
 
 } // namespace

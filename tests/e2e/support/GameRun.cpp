@@ -77,6 +77,7 @@ int GameRun::run(const std::string& script, const std::vector<std::string>& extr
     std::ofstream(path) << script;
     std::vector<std::string> arguments = {"--headless", "--script", path,           "--shots",
                                           folder_,      "--data",   folder_ + "/data"};
+    if (!drawEveryFrame_) arguments.push_back("--draw-shots-only");
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return runBinary(arguments);
 }
@@ -84,6 +85,7 @@ int GameRun::run(const std::string& script, const std::vector<std::string>& extr
 int GameRun::runFile(const std::string& scriptPath, const std::vector<std::string>& extra) {
     std::vector<std::string> arguments = {"--headless", "--script", scriptPath,       "--shots",
                                           folder_,      "--data",   folder_ + "/data"};
+    if (!drawEveryFrame_) arguments.push_back("--draw-shots-only");
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return runBinary(arguments);
 }

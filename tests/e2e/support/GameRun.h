@@ -41,7 +41,8 @@ protected:
     void TearDown() override;
 
     /// Writes `script` to the scratch folder and plays it headless, with shots and data in the
-    /// scratch folder, followed by `extra` arguments. The exit status; standard error in `log_`.
+    /// scratch folder, followed by `extra` arguments; only the frames shots take are drawn unless
+    /// `drawEveryFrame_` is set. The exit status; standard error in `log_`.
     int run(const std::string& script, const std::vector<std::string>& extra = {});
     /// The same for the script file at `scriptPath`.
     int runFile(const std::string& scriptPath, const std::vector<std::string>& extra = {});
@@ -54,6 +55,8 @@ protected:
     engine::Image shot(const std::string& name) const;
 
     std::string folder_, log_;
+    /// Runs that measure or check every frame's drawing set this before `run`.
+    bool drawEveryFrame_ = false;
 
 private:
     std::string folderPrefix_;
