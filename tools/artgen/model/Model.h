@@ -38,6 +38,10 @@ struct SkinTone {
 };
 const SkinTone& skinTone(int skin);
 
+// The head: the face runs from its top kFaceTop down to the chin kChinY; hair is expected to
+// cover the forehead down to about kHairline at the middle.
+inline constexpr double kFaceTop = 858, kChinY = 512, kHairline = 806;
+
 // Anatomy paths (added to the current path).
 void facePath(cairo_t* cr);
 /// side -1 left, +1 right.
