@@ -245,10 +245,10 @@ int composeModel(const std::string& dir, const std::string& outPng,
   cairo_surface_t* out = composeSurface(dir, o);
   if (o.count("face") && o.at("face") > 0) {
     // A close-up of the face at twice the size.
-    cairo_surface_t* face = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 760);
+    cairo_surface_t* face = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 880);
     cairo_t* f = cairo_create(face);
     cairo_scale(f, 2, 2);
-    cairo_set_source_surface(f, out, -180, -H + 960);
+    cairo_set_source_surface(f, out, -180, -H + 940);
     cairo_paint(f);
     cairo_destroy(f);
     cairo_surface_destroy(out);
