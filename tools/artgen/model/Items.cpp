@@ -422,18 +422,37 @@ void drawEarring(cairo_t* cr, int i, int side) {
 
 constexpr double kPendantY = 300;
 
+// A chain hangs from the sides of the neck (where it goes round behind it) and sags `sag` deep
+// below the old collar line y 446, so pendants keep their place whatever the neck's width.
+constexpr double kChainTop = 474, kChainLeft = 338, kChainRight = 422;
+
+void chainControls(double sag, Pt* p) {
+  const double bottom = 446 - 0.9 * sag, control = kChainTop - (kChainTop - bottom) / 0.75;
+  p[0] = {kChainLeft, kChainTop};
+  p[1] = {kChainLeft - 10, control};
+  p[2] = {kChainRight + 10, control};
+  p[3] = {kChainRight, kChainTop};
+}
+
+Pt chainPoint(double t, double sag) {
+  Pt p[4];
+  chainControls(sag, p);
+  const double u = 1 - t;
+  return {u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
+          u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y};
+}
+
 void chainPath(cairo_t* cr, double sag) {
-  cairo_move_to(cr, 328, 446);
-  cairo_curve_to(cr, 320, 446 - sag * 1.2, 440, 446 - sag * 1.2, 432, 446);
+  Pt p[4];
+  chainControls(sag, p);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
 }
 
 void beads(cairo_t* cr, int n, double r, double sag, const std::vector<Rgb>& cs) {
   for (int k = 0; k < n; ++k) {
-    const double t = (k + 0.5) / n, u = 1 - t;
-    // Same cubic as chainPath.
-    const double x = u * u * u * 328 + 3 * u * u * t * 320 + 3 * u * t * t * 440 + t * t * t * 432;
-    const double y = u * u * u * 446 + 3 * u * u * t * (446 - sag * 1.2) + 3 * u * t * t * (446 - sag * 1.2) + t * t * t * 446;
-    gem(cr, x, y, r, cs[k % cs.size()]);
+    const Pt q = chainPoint((k + 0.5) / n, sag);
+    gem(cr, q.x, q.y, r, cs[k % cs.size()]);
   }
 }
 
@@ -475,10 +494,8 @@ void drawNecklace(cairo_t* cr, int i) {
     }
     case 4:  // flower garland
       for (int k = 0; k < 9; ++k) {
-        const double t = (k + 0.5) / 9, u = 1 - t;
-        const double x = u * u * u * 328 + 3 * u * u * t * 320 + 3 * u * t * t * 440 + t * t * t * 432;
-        const double y = 446 - 3 * t * u * 168;
-        flower(cr, x, y, 20, k % 2 ? palette::pink : palette::white, palette::sun);
+        const Pt q = chainPoint((k + 0.5) / 9, 140);
+        flower(cr, q.x, q.y, 20, k % 2 ? palette::pink : palette::white, palette::sun);
       }
       break;
     case 5:
