@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,6 +29,8 @@ struct Picture {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return rgba[(size_t(y) * width + x) * 4 + 3];
   }
+  /// The pixel's red, green, blue and alpha at column x, row y (row 0 on top).
+  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
   /// Alpha at a point of the model, for a picture whose anchor (ax, ay) sits at (px, py).
   int alphaAtModel(double mx, double my, double px, double py, double ax = 0.5, double ay = 0.5) const {
     const double left = px - ax * width, bottom = py - ay * height;
@@ -148,6 +152,31 @@ TEST_F(ModelArt, SkinsHaveTheModelSize) {
   }
 }
 
+// Face, neck and shoulders are one skin: the same tone just above the chin, on the neck and on the
+// chest, and no step anywhere down the middle from under the chin to the chest.
+TEST_F(ModelArt, SkinToneRunsOnFromFaceToNeckToShoulders) {
+  for (int s = 0; s < 3; ++s) {
+    const Picture p = readPng(num("mods_skin_", s));
+    ASSERT_TRUE(p.ok()) << s;
+    auto pixel = [&](double mx, double my) { return p.at(int(mx), int(p.height - my)); };
+    const unsigned char* face = pixel(380, 528);
+    for (auto [x, y] : {std::pair{380.0, 476.0}, {300.0, 330.0}, {460.0, 330.0}, {380.0, 250.0}}) {
+      const unsigned char* q = pixel(x, y);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(q[c], face[c], 6) << "skin " << s << " at " << x << "," << y << " channel " << c;
+    }
+    for (double y = 505; y > 250; --y) {
+      const unsigned char *a = pixel(380, y), *b = pixel(380, y - 1);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > 4) {
+          ADD_FAILURE() << "skin " << s << ": a step of " << std::abs(a[c] - b[c]) << " below y " << y;
+          y = 0;
+          break;
+        }
+    }
+  }
+}
+
 // Each paint area's clip is opaque where the game's brush lands and clear where it must not.
 TEST_F(ModelArt, ClipsCoverTheirAreas) {
   struct Case {
@@ -248,6 +277,23 @@ TEST_F(ModelArt, ItemsHangAndSitWhereTheGamePutsThem) {
     EXPECT_GT(l.alphaAtModel(241, 629, 241, 629, 0.516, 0.787), 0) << "left earring " << i;
     EXPECT_GT(r.alphaAtModel(520, 629, 520, 629, 0.492, 0.787), 0) << "right earring " << i;
   }
+  // They hang beside the jaw: little of an earring lies over the face (the foundation's shape).
+  const Picture face = readPng("mods_fendi_0.png");
+  ASSERT_TRUE(face.ok());
+  for (int i = 1; i < cells(51); ++i)
+    for (auto [side, x, ax] : {std::tuple{"left", 241.0, 0.516}, {"right", 520.0, 0.492}}) {
+      const Picture e = readPng(num(side[0] == 'l' ? "mods_er_l_" : "mods_er_r_", i));
+      int shown = 0, overFace = 0;
+      for (int py = 0; py < e.height; ++py)
+        for (int px = 0; px < e.width; ++px) {
+          if (e.alpha(px, py) < 128) continue;
+          ++shown;
+          const double mx = x - ax * e.width + px + 0.5, my = 629 - 0.787 * e.height + (e.height - py) - 0.5;
+          overFace += face.alphaAtModel(mx, my, 381, 708) >= 128;
+        }
+      EXPECT_LT(overFace, 0.2 * shown) << side << " earring " << i << ": " << overFace << " of " << shown
+                                        << " pixels lie over the face";
+    }
   for (int i = 0; i < cells(53); ++i) {
     const Picture c = readPng(num("mods_colthes_", i));
     ASSERT_TRUE(c.ok()) << i;

@@ -1,6 +1,7 @@
 // The model's shapes and her three skin pictures.
 #include "model/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,41 +19,67 @@ const SkinTone& skinTone(int skin) {
   return tones[(skin >= 0 && skin < kSkinCount) ? skin : 0];
 }
 
+// A round, soft face: widest at the temples (x 234..526 at y 706), full cheeks that turn in
+// below the ears, and a small rounded chin at y 512. Mirrored about x = 380.
 void facePath(cairo_t* cr) {
   cairo_new_sub_path(cr);
-  cairo_move_to(cr, 380, 886);
-  cairo_curve_to(cr, 468, 886, 516, 826, 516, 724);
-  cairo_curve_to(cr, 516, 616, 466, 522, 380, 506);
-  cairo_curve_to(cr, 294, 522, 244, 616, 244, 724);
-  cairo_curve_to(cr, 244, 826, 292, 886, 380, 886);
+  cairo_move_to(cr, 380, kFaceTop);
+  cairo_curve_to(cr, 468, kFaceTop, 526, 800, 526, 706);
+  cairo_curve_to(cr, 526, 640, 514, 578, 458, 534);
+  cairo_curve_to(cr, 428, 516, 404, kChinY, 380, kChinY);
+  cairo_curve_to(cr, 356, kChinY, 332, 516, 302, 534);
+  cairo_curve_to(cr, 246, 578, 234, 640, 234, 706);
+  cairo_curve_to(cr, 234, 800, 292, kFaceTop, 380, kFaceTop);
   cairo_close_path(cr);
 }
+
+// Written for the right ear (outward = +x) and mirrored about x = 380: the ear tucks under the
+// face's edge from y 640 to 720 and its lobe ends at the earring hook (520, 629).
+static double earX(int side, double x) { return side > 0 ? x : 760 - x; }
 
 void earPath(cairo_t* cr, int side) {
-  const double x = 380 + side * 139;
-  ellipsePath(cr, x, 667, 24, 40);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, earX(side, 504), 722);
+  cairo_curve_to(cr, earX(side, 522), 742, earX(side, 552), 730, earX(side, 554), 692);
+  cairo_curve_to(cr, earX(side, 556), 660, earX(side, 542), 632, earX(side, 522), 627);
+  cairo_curve_to(cr, earX(side, 512), 625, earX(side, 504), 632, earX(side, 500), 642);
+  cairo_close_path(cr);
 }
 
+// A slim neck (x 344..416 under the chin) that flares only where it meets the shoulders.
 void neckPath(cairo_t* cr) {
   cairo_new_sub_path(cr);
-  cairo_move_to(cr, 336, 580);
-  cairo_line_to(cr, 424, 580);
-  cairo_curve_to(cr, 424, 520, 426, 470, 436, 430);
-  cairo_line_to(cr, 324, 430);
-  cairo_curve_to(cr, 334, 470, 336, 520, 336, 580);
+  cairo_move_to(cr, 344, 580);
+  cairo_line_to(cr, 416, 580);
+  cairo_line_to(cr, 416, 548);
+  cairo_curve_to(cr, 415, 512, 417, 488, 424, 470);
+  cairo_line_to(cr, 426, 456);
+  cairo_line_to(cr, 334, 456);
+  cairo_line_to(cr, 336, 470);
+  cairo_curve_to(cr, 343, 488, 345, 512, 344, 548);
   cairo_close_path(cr);
+}
+
+// One side's outline from under the chin down the neck and over the shoulder to the bottom.
+static void sideLine(cairo_t* cr, int side) {
+  auto x = [side](double v) { return 380 + side * (380 - v); };
+  cairo_move_to(cr, x(344), 548);
+  cairo_curve_to(cr, x(345), 512, x(343), 488, x(336), 470);
+  cairo_curve_to(cr, x(326), 440, x(268), 428, x(216), 406);
+  cairo_curve_to(cr, x(170), 388, x(150), 352, x(146), 296);
+  cairo_line_to(cr, x(136), -10);
 }
 
 void bodyPath(cairo_t* cr) {
   cairo_new_sub_path(cr);
-  cairo_move_to(cr, 330, 470);
-  cairo_curve_to(cr, 318, 430, 262, 424, 214, 404);
-  cairo_curve_to(cr, 170, 386, 150, 352, 146, 296);
+  cairo_move_to(cr, 336, 470);
+  cairo_curve_to(cr, 326, 440, 268, 428, 216, 406);
+  cairo_curve_to(cr, 170, 388, 150, 352, 146, 296);
   cairo_line_to(cr, 136, -10);
   cairo_line_to(cr, 624, -10);
   cairo_line_to(cr, 614, 296);
-  cairo_curve_to(cr, 610, 352, 590, 386, 546, 404);
-  cairo_curve_to(cr, 498, 424, 442, 430, 430, 470);
+  cairo_curve_to(cr, 610, 352, 590, 388, 544, 406);
+  cairo_curve_to(cr, 492, 428, 434, 440, 424, 470);
   cairo_close_path(cr);
 }
 
@@ -113,6 +140,38 @@ void lowerLidPath(cairo_t* cr, int side) {
   lowerLidControls(side, p);
   cairo_move_to(cr, p[0].x, p[0].y);
   cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+// The shut lid's lash line runs low across the middle of the opening, drooping like a smile turned
+// over; the skin below it is the lower lid.
+static void lidEdgeControls(int side, double closed, Pt* p) {
+  Pt u[4], l[4];
+  upperLidControls(side, u);
+  lowerLidControls(side, l);
+  for (int i = 0; i < 4; ++i) {
+    const double lift = (i == 1 || i == 2) ? 20 : 0;
+    p[i] = {u[i].x + (l[i].x - u[i].x) * closed, u[i].y + (l[i].y + lift - u[i].y) * closed};
+  }
+}
+
+void lidEdgePoints(int side, double closed, Pt* p) { lidEdgeControls(side, closed, p); }
+
+void lidEdgePath(cairo_t* cr, int side, double closed) {
+  Pt p[4];
+  lidEdgeControls(side, closed, p);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+void lidPath(cairo_t* cr, int side, double closed) {
+  Pt u[4], e[4];
+  upperLidControls(side, u);
+  lidEdgeControls(side, closed, e);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, u[0].x, u[0].y);
+  cairo_curve_to(cr, u[1].x, u[1].y, u[2].x, u[2].y, u[3].x, u[3].y);
+  cairo_curve_to(cr, e[2].x, e[2].y, e[1].x, e[1].y, e[0].x, e[0].y);
+  cairo_close_path(cr);
 }
 
 void eyePath(cairo_t* cr, int side) {
@@ -213,79 +272,100 @@ Job centredJob(std::string name, int width, int height, Pt centre,
 
 // ---- skin pictures ----
 
+// Every part of the skin is filled with the same flat base tone; light and shade are laid on top
+// as soft patches that fade to nothing, so face, neck and shoulders never meet at a step.
+static void softPatch(cairo_t* cr, Rgb c, double cx, double cy, double rx, double ry,
+                      double alpha) {
+  const double r = std::max(rx, ry);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx / r, ry / r);
+  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 0.5, c.r, c.g, c.b, alpha * 0.6);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_restore(cr);
+}
+
+static void strokeSkinLine(cairo_t* cr, const SkinTone& t, double width) {
+  setColour(cr, darker(t.base, 0.3));
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 static void drawBody(cairo_t* cr, const SkinTone& t) {
   bodyPath(cr);
-  fillOutlined(cr, t.base, 380, 470, 380, 0, 0, 0.2);
-  // Outline along the shoulders only: the neck joins without a seam.
-  cairo_move_to(cr, 336, 452);
-  cairo_curve_to(cr, 318, 428, 262, 424, 214, 404);
-  cairo_curve_to(cr, 170, 386, 150, 352, 146, 296);
-  cairo_line_to(cr, 136, -10);
-  cairo_move_to(cr, 424, 452);
-  cairo_curve_to(cr, 442, 428, 498, 424, 546, 404);
-  cairo_curve_to(cr, 590, 386, 610, 352, 614, 296);
-  cairo_line_to(cr, 624, -10);
-  setColour(cr, darker(t.base));
-  cairo_set_line_width(cr, 5);
-  cairo_stroke(cr);
-  // Collarbones and a soft gloss on the shoulder.
+  setColour(cr, t.base);
+  cairo_fill(cr);
+  // Round shoulders catch the light; the collarbones are a hint of shade.
   cairo_save(cr);
   bodyPath(cr);
   cairo_clip(cr);
-  addGloss(cr, 250, 370, 80, 30, 0.22);
-  setColour(cr, t.shade, 0.55);
+  for (int side : {-1, 1}) softPatch(cr, palette::white, 380 + side * 160, 372, 70, 34, 0.2);
+  setColour(cr, t.shade, 0.5);
   cairo_set_line_width(cr, 4);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, 300, 396);
-  cairo_curve_to(cr, 320, 388, 340, 386, 356, 392);
-  cairo_move_to(cr, 460, 396);
-  cairo_curve_to(cr, 440, 388, 420, 386, 404, 392);
+  cairo_move_to(cr, 300, 400);
+  cairo_curve_to(cr, 320, 392, 338, 390, 354, 396);
+  cairo_move_to(cr, 460, 400);
+  cairo_curve_to(cr, 440, 392, 422, 390, 406, 396);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
 
 static void drawNeck(cairo_t* cr, const SkinTone& t) {
   neckPath(cr);
-  fillOutlined(cr, t.base, 380, 430, 380, 580, 4, 0.1);
-  // Shadow under the chin.
+  setColour(cr, t.base);
+  cairo_fill(cr);
+  // The chin's soft shadow, and the neck's sides.
   cairo_save(cr);
   neckPath(cr);
   cairo_clip(cr);
-  ellipsePath(cr, 380, 540, 70, 34);
-  setColour(cr, t.shade, 0.8);
-  cairo_fill(cr);
+  softPatch(cr, t.shade, 380, 532, 62, 44, 0.9);
   cairo_restore(cr);
+  // Neck and shoulders share one outline, so they read as one piece.
+  sideLine(cr, -1);
+  sideLine(cr, 1);
+  strokeSkinLine(cr, t, 4);
 }
 
 static void drawEar(cairo_t* cr, const SkinTone& t, int side) {
   earPath(cr, side);
-  fillRadialOutlined(cr, t.base, 380 + side * 135, 680, 380 + side * 139, 667, 42, 4, 0.25);
+  setColour(cr, t.base);
+  cairo_fill_preserve(cr);
+  strokeSkinLine(cr, t, 4.5);
+  cairo_save(cr);
+  earPath(cr, side);
+  cairo_clip(cr);
+  softPatch(cr, t.blush, earX(side, 540), 680, 20, 34, 0.35);
+  cairo_restore(cr);
+  // The ear's inner fold.
   setColour(cr, t.shade);
-  cairo_set_line_width(cr, 5);
+  cairo_set_line_width(cr, 4.5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  const double x = 380 + side * 143;
-  cairo_move_to(cr, x, 690);
-  cairo_curve_to(cr, x + side * 10, 684, x + side * 8, 650, x - side * 2, 648);
+  cairo_move_to(cr, earX(side, 524), 716);
+  cairo_curve_to(cr, earX(side, 540), 714, earX(side, 544), 690, earX(side, 540), 668);
+  cairo_curve_to(cr, earX(side, 537), 654, earX(side, 530), 648, earX(side, 524), 650);
   cairo_stroke(cr);
 }
 
 static void drawFace(cairo_t* cr, const SkinTone& t) {
   facePath(cr);
-  fillRadialOutlined(cr, t.base, 340, 760, 380, 700, 230, 5, 0.3);
+  setColour(cr, t.base);
+  cairo_fill(cr);
   cairo_save(cr);
   facePath(cr);
   cairo_clip(cr);
-  // Forehead gloss, cheek warmth.
-  addGloss(cr, 322, 828, 46, 22, 0.16);
-  for (int side : {-1, 1}) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(380 + side * 88, 628, 0, 380 + side * 88, 628, 46);
-    cairo_pattern_add_color_stop_rgba(g, 0, t.blush.r, t.blush.g, t.blush.b, 0.42);
-    cairo_pattern_add_color_stop_rgba(g, 1, t.blush.r, t.blush.g, t.blush.b, 0);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, 380 + side * 88, 628, 46, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-  }
+  // Soft light on the forehead and the middle of the face, warmth on the cheeks.
+  softPatch(cr, palette::white, 360, 730, 150, 160, 0.22);
+  addGloss(cr, 326, 826, 44, 20, 0.18);
+  for (int side : {-1, 1}) softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
   // Small button nose.
   setColour(cr, darker(t.base, 0.22));
   cairo_set_line_width(cr, 4);
@@ -298,12 +378,14 @@ static void drawFace(cairo_t* cr, const SkinTone& t) {
   lipsPath(cr);
   fillFlatOutlined(cr, t.lip, 3);
   cairo_restore(cr);
+  facePath(cr);
+  strokeSkinLine(cr, t, 5);
 }
 
 static void drawSkin(cairo_t* cr, int skin) {
   const SkinTone& t = skinTone(skin);
-  drawNeck(cr, t);
   drawBody(cr, t);
+  drawNeck(cr, t);
   drawEar(cr, t, -1);
   drawEar(cr, t, 1);
   drawFace(cr, t);
