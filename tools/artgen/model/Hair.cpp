@@ -275,9 +275,11 @@ Field rawShape(const HairStyle& s) {
 Field hairShape(const HairStyle& s, bool topPart) {
   Field m = rawShape(s);
   if (topPart) {
-    const Field keep = rasterise(s, s.top);
+    const Field raw = m, keep = rasterise(s, s.top);
     for (size_t i = 0; i < m.v.size(); ++i) m.v[i] *= keep.v[i];
+    // Round the corners of the fringe's edge, but never past the hair's own outline.
     roundNotches(m, s.round * kSuper);
+    for (size_t i = 0; i < m.v.size(); ++i) m.v[i] = std::min(m.v[i], raw.v[i]);
     if (s.freeEars) {
       const Field ears = rasterise(s, [](cairo_t* cr) {
         earPath(cr, -1);
