@@ -419,13 +419,14 @@ void lumpShade(cairo_t* cr, const Circle& c, double strength = 0.42) {
 }
 
 /// The curl's lower rim and a small hook inside it: where one curl lies over the next.
-void curlLine(cairo_t* cr, const Circle& c, double alpha = 0.55) {
+void curlLine(cairo_t* cr, const Circle& c, double alpha = 0.36) {
   cairo_set_source_rgba(cr, 0, 0, 0, alpha);
-  cairo_set_line_width(cr, std::max(2.2, c.r * 0.09));
+  cairo_set_line_width(cr, std::max(2.2, c.r * 0.08));
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, c.r * 0.94, M_PI * 1.08, M_PI * 1.9);
+  cairo_arc(cr, c.x, c.y, c.r * 0.94, M_PI * 1.15, M_PI * 1.85);
   cairo_stroke(cr);
-  cairo_set_line_width(cr, std::max(1.8, c.r * 0.07));
+  cairo_set_source_rgba(cr, 0, 0, 0, alpha * 0.7);
+  cairo_set_line_width(cr, std::max(1.8, c.r * 0.065));
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x + c.r * 0.05, c.y - c.r * 0.05, c.r * 0.5, M_PI * 0.9, M_PI * 1.75);
   cairo_stroke(cr);
@@ -1075,7 +1076,7 @@ std::vector<HairStyle> makeStyles() {
     cairo_fill(cr);
     for (int side : {-1, 1}) {
       cairo_new_sub_path(cr);
-      cairo_rectangle(cr, side < 0 ? 194 : 496, 590, 70, 210);
+      cairo_rectangle(cr, side < 0 ? 200 : 500, 640, 60, 160);
       cairo_fill(cr);
     }
     fillCircles(cr, bobCurls());
