@@ -130,7 +130,8 @@ TEST(HairArt, OutlineLiesOnTheEdgeOfItsFill) {
                     if (!onEdge) continue;
                     ++edge;
                     const bool ribbon = p.a == 255;
-                    const bool dark = p.a >= 100 && std::max({p.r, p.g, p.b}) < 140;
+                    // Ink over at least 40 % of the clip's own cover there (edge pixels are part-covered).
+                    const bool dark = p.a * 10 >= a * 4 && std::max({p.r, p.g, p.b}) < 140;
                     unlined += !ribbon && !dark;
                 }
             ASSERT_GT(edge, 200) << what;

@@ -365,6 +365,12 @@ bool saveHighlight(const HairStyle& s, const Field& m, bool topPart, const std::
       for (int x = 0; x < m.w; ++x) cast.at(x, y) = topShape.at(x, y - drop);
     blur(cast, 5 * kSuper);
   }
+  // Where a top part's edge lies over the hair behind it, its outline is a softer lock line.
+  Field behind(m.w, m.h);
+  if (topPart) {
+    behind = hairShape(s, false);
+    blur(behind, 3 * kSuper);
+  }
   const float rim = 30.0f * kSuper, outline = 3.2f * kSuper;
   std::vector<float> rgba(m.v.size() * 4, 0.0f);
   for (int y = 0; y < m.h; ++y)
@@ -378,7 +384,8 @@ bool saveHighlight(const HairStyle& s, const Field& m, bool topPart, const std::
       over(px, kInk, std::min(shade.v[i], 1.0f));
       over(px, kInk, std::min(lines.v[i], 1.0f));
       over(px, palette::white, std::min(shine.v[i], 1.0f));
-      over(px, kInk, 0.72f * std::clamp(outline - d + 0.5f, 0.0f, 1.0f));
+      const float overHair = smoothstep(0.8f, 0.97f, behind.v[i]);
+      over(px, kInk, (0.72f - 0.22f * overHair) * std::clamp(outline - d + 0.5f, 0.0f, 1.0f));
       for (int k = 0; k < 4; ++k) px[k] *= m.v[i];
     }
   Canvas c(s.w, s.h);
