@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +28,8 @@ struct Picture {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return rgba[(size_t(y) * width + x) * 4 + 3];
   }
+  /// The pixel's red, green, blue and alpha at column x, row y (row 0 on top).
+  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
   /// Alpha at a point of the model, for a picture whose anchor (ax, ay) sits at (px, py).
   int alphaAtModel(double mx, double my, double px, double py, double ax = 0.5, double ay = 0.5) const {
     const double left = px - ax * width, bottom = py - ay * height;
@@ -145,6 +148,31 @@ TEST_F(ModelArt, SkinsHaveTheModelSize) {
     EXPECT_EQ(p.height, 1100);
     EXPECT_EQ(p.alphaAtModel(380, 691, 380, 550), 255) << "face under the eyes, skin " << s;
     EXPECT_EQ(p.alphaAtModel(20, 1080, 380, 550), 0) << "background stays clear, skin " << s;
+  }
+}
+
+// Face, neck and shoulders are one skin: the same tone just above the chin, on the neck and on the
+// chest, and no step anywhere down the middle from under the chin to the chest.
+TEST_F(ModelArt, SkinToneRunsOnFromFaceToNeckToShoulders) {
+  for (int s = 0; s < 3; ++s) {
+    const Picture p = readPng(num("mods_skin_", s));
+    ASSERT_TRUE(p.ok()) << s;
+    auto pixel = [&](double mx, double my) { return p.at(int(mx), int(p.height - my)); };
+    const unsigned char* face = pixel(380, 528);
+    for (auto [x, y] : {std::pair{380.0, 476.0}, {300.0, 330.0}, {460.0, 330.0}, {380.0, 250.0}}) {
+      const unsigned char* q = pixel(x, y);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(q[c], face[c], 6) << "skin " << s << " at " << x << "," << y << " channel " << c;
+    }
+    for (double y = 505; y > 250; --y) {
+      const unsigned char *a = pixel(380, y), *b = pixel(380, y - 1);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > 4) {
+          ADD_FAILURE() << "skin " << s << ": a step of " << std::abs(a[c] - b[c]) << " below y " << y;
+          y = 0;
+          break;
+        }
+    }
   }
 }
 

@@ -299,14 +299,26 @@ TEST(AnimationAssets, EyesHoldThePupilInBoneTwoAndBlinkOnlyInTheLivelyMovement) 
   const nlohmann::json* act2 = movement(eye, "act2");
   ASSERT_TRUE(act1 && act2);
   EXPECT_TRUE(act1->value("loop", false));
-  auto smallestScaleY = [](const nlohmann::json& m) {
-    double smallest = 1.0;
+  // The blink shows the lid stages (displays past the open whites) and hides the pupil under
+  // them; the still movement shows only open eyes.
+  auto keysWhere = [](const nlohmann::json& m, auto pred) {
+    int n = 0;
     for (const auto& [bone, keys] : m.at("tracks").items())
-      for (const auto& k : keys) smallest = std::min(smallest, k.value("scaleY", 1.0));
-    return smallest;
+      for (const auto& k : keys) n += pred(bone, k);
+    return n;
   };
-  EXPECT_LT(smallestScaleY(*act1), 0.3) << "act1 blinks";
-  EXPECT_DOUBLE_EQ(smallestScaleY(*act2), 1.0) << "act2 keeps the eyes open";
+  auto lidShown = [](const std::string& bone, const nlohmann::json& k) {
+    return bone == "1" && k.value("display", 0) > 0;
+  };
+  auto pupilHidden = [](const std::string& bone, const nlohmann::json& k) {
+    return bone == "2" && k.value("opacity", 255.0) < 255;
+  };
+  EXPECT_GT(keysWhere(*act1, lidShown), 0) << "act1 blinks";
+  EXPECT_GT(keysWhere(*act1, pupilHidden), 0) << "act1 hides the pupils under the lids";
+  EXPECT_EQ(keysWhere(*act2, lidShown), 0) << "act2 keeps the eyes open";
+  EXPECT_EQ(keysWhere(*act2, pupilHidden), 0) << "act2 shows the pupils";
+  for (const auto& [bone, keys] : act1->at("tracks").items())
+    for (const auto& k : keys) EXPECT_DOUBLE_EQ(k.value("scaleY", 1.0), 1.0) << "the eyes never squash";
   for (const auto& [bone, keys] : act2->at("tracks").items())
     for (const auto& k : keys) {
       EXPECT_EQ(k.value("x", 0.0), 0.0);

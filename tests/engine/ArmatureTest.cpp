@@ -9,7 +9,9 @@
 #include "engine/effects/Armature.h"
 #include "engine/effects/ArmatureDataCache.h"
 #include "engine/files/FileUtils.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/support/GlTestContext.h"
@@ -365,13 +367,16 @@ TEST_F(ArmatureTest, TheGameArmaturesLoadAndPlay) {
     ASSERT_NE(pupil, nullptr);
     EXPECT_EQ(pupil->parentBone(), eye->bone("1"));
     eye->animation()->play("act1");
-    eye->animation()->gotoAndPause(100); // the eye is closed to 8 % of its height
-    EXPECT_NEAR(eye->bone("1")->scaleY(), 0.08f, 1e-4);
-    expectNear(worldOrigin(pupil), {380 - 130, 691 + 55 * 0.08f}, 1e-3f);
+    eye->animation()->gotoAndPause(99); // the lids are shut and the pupils hidden under them
+    EXPECT_EQ(eye->bone("1")->displayIndex(), 2);
+    EXPECT_EQ(pupil->opacity(), 0);
+    expectNear(worldOrigin(pupil), {380 - 130, 691 + 55}, 1e-3f);
     eye->animation()->play("act2");
     runFrames(2);
     EXPECT_FALSE(eye->animation()->isPlaying());
     EXPECT_EQ(eye->animation()->currentMovement(), "act2");
+    EXPECT_EQ(eye->bone("1")->displayIndex(), 0);
+    EXPECT_EQ(pupil->opacity(), 255);
     expectNear(worldOrigin(pupil), {380 - 130, 691 + 55});
 
     Armature* loading = Armature::create("loading");
@@ -400,6 +405,86 @@ TEST_F(ArmatureTest, TheGameArmaturesShowTheirBuiltPictures) {
             EXPECT_NE(sprite->texture(), nullptr) << bone->boneName();
         }
         EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    }
+}
+
+// The eyes drawn over each skin at every frame of the lively movement. Looking down a column
+// inside each eye opening: skin may show only as a lid, that is above a lash line, never straight
+// above the whites (the empty socket of a blink that squashes the eye); when the lids are shut
+// both openings show the skin's own colour; the still movement keeps the eyes open.
+TEST_F(ArmatureTest, TheEyesBlinkWithLidsOverTheOpenings) {
+    if (!std::filesystem::exists(BELVORA_ASSET_DIR "/image/mods_eye_lid_2.png"))
+        GTEST_SKIP() << "the pictures are not built; build the assets target";
+    FileUtils::instance().setAssetRoot(BELVORA_ASSET_DIR);
+    FileUtils::instance().setSearchPaths({"image", "datalist"});
+    ASSERT_TRUE(ArmatureDataCache::instance().addArmatureFile("eye.ExportJson"));
+    // The canvas covers the eye pictures: model (250, 636) to (510, 746).
+    constexpr int kLeft = 250, kBottom = 636, kW = 260, kH = 110;
+    auto row = [](int modelY) { return kH - 1 - (modelY - kBottom); };
+    enum Kind { Lid, Line, Eye };
+    for (int skin = 0; skin < 3; ++skin) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        Sprite* face = Sprite::create("mods_skin_" + std::to_string(skin) + ".png");
+        ASSERT_NE(face, nullptr);
+        face->setPosition(380 - kLeft, 550 - kBottom);
+        Armature* eye = Armature::create("eye");
+        ASSERT_NE(eye, nullptr);
+        eye->setPosition(380, 691);
+        face->addChild(eye, 40);
+        RenderTexture* canvas = RenderTexture::create(kW, kH);
+        ASSERT_NE(canvas, nullptr);
+        auto draw = [&] {
+            canvas->beginWithClear(0, 0, 0, 0);
+            face->visit(RenderTexture::renderer(), AffineTransform::identity());
+            canvas->end();
+            return canvas->newImage();
+        };
+        eye->setVisible(false);
+        const Image bare = draw();
+        eye->setVisible(true);
+        auto kind = [&](const Image& image, int x, int y) {
+            const Color4B p = image.pixel(x, y), s = bare.pixel(x, y);
+            if (p.r < 100 && p.g < 100 && p.b < 100) return Line;
+            // Near the bare skin and as warm as it (pale skin is close to white in every channel).
+            const int diff = std::max({std::abs(p.r - s.r), std::abs(p.g - s.g), std::abs(p.b - s.b)});
+            const bool warm = (p.r - p.b) >= (s.r - s.b) - 14;
+            return diff <= 32 && warm ? Lid : Eye;
+        };
+        const int columns[] = {322 - 20, 322, 322 + 20, 438 - 20, 438, 438 + 20};
+        const int top = row(691 + 28), bottom = row(691 - 24); // inside the openings
+        eye->animation()->play("act1");
+        const int frames = eye->armatureData().movement("act1")->frames;
+        int shutFrames = 0;
+        for (int f = 0; f < frames; ++f) {
+            eye->animation()->gotoAndPause(f);
+            const Image image = draw();
+            int lid = 0;
+            for (int mx : columns) {
+                bool skinAbove = false;
+                for (int y = top; y <= bottom; ++y) {
+                    const Kind k = kind(image, mx - kLeft, y);
+                    if (k == Lid) ++lid, skinAbove = true;
+                    if (k == Line) skinAbove = false;
+                    if (k == Eye) {
+                        // The soft edge of a lash line just below is still the lid's edge.
+                        bool lineNext = false;
+                        for (int d = 1; d <= 3 && y + d <= bottom; ++d) lineNext |= kind(image, mx - kLeft, y + d) == Line;
+                        if (skinAbove && !lineNext) {
+                            ADD_FAILURE() << "frame " << f << ": skin straight above the eye at x " << mx;
+                            skinAbove = false;
+                        }
+                    }
+                }
+            }
+            if (lid >= 0.7 * 6 * (bottom - top + 1)) ++shutFrames;
+        }
+        EXPECT_GE(shutFrames, 4) << "the lids shut the openings in both blinks";
+        eye->animation()->play("act2");
+        eye->animation()->gotoAndPause(0);
+        const Image still = draw();
+        for (int mx : columns)
+            for (int y = top; y <= bottom; ++y)
+                ASSERT_NE(kind(still, mx - kLeft, y), Lid) << "the still eyes are open at x " << mx;
     }
 }
 

@@ -3,6 +3,7 @@
 //   artgen_model --cells detailsCells.plist --out DIR [--stamp FILE] [--only PREFIX]
 //   artgen_model --compose DIR OUT.png [key=value ...]   a layered preview of the model
 //   artgen_model --contact DIR                             contact sheets of every picture
+//   artgen_model --model-sheet DIR                         every skin, hair style and a look
 #include "model/Model.h"
 #include "sheet/Sheet.h"
 
@@ -120,5 +121,6 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--compose") == 0)
     return sheet::composeModel(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
   if (argc >= 3 && std::strcmp(argv[1], "--contact") == 0) return sheet::writeContactSheets(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--model-sheet") == 0) return sheet::writeModelSheet(argv[2]);
   return generate(argc, argv);
 }

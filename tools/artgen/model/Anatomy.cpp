@@ -142,6 +142,37 @@ void lowerLidPath(cairo_t* cr, int side) {
   cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
 }
 
+// The closed lid rests a little above the lower lid, so its lash line stays inside the opening.
+static void lidEdgeControls(int side, double closed, Pt* p) {
+  Pt u[4], l[4];
+  upperLidControls(side, u);
+  lowerLidControls(side, l);
+  for (int i = 0; i < 4; ++i) {
+    const double lift = (i == 1 || i == 2) ? 14 : 0;
+    p[i] = {u[i].x + (l[i].x - u[i].x) * closed, u[i].y + (l[i].y + lift - u[i].y) * closed};
+  }
+}
+
+void lidEdgePoints(int side, double closed, Pt* p) { lidEdgeControls(side, closed, p); }
+
+void lidEdgePath(cairo_t* cr, int side, double closed) {
+  Pt p[4];
+  lidEdgeControls(side, closed, p);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+void lidPath(cairo_t* cr, int side, double closed) {
+  Pt u[4], e[4];
+  upperLidControls(side, u);
+  lidEdgeControls(side, closed, e);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, u[0].x, u[0].y);
+  cairo_curve_to(cr, u[1].x, u[1].y, u[2].x, u[2].y, u[3].x, u[3].y);
+  cairo_curve_to(cr, e[2].x, e[2].y, e[1].x, e[1].y, e[0].x, e[0].y);
+  cairo_close_path(cr);
+}
+
 void eyePath(cairo_t* cr, int side) {
   Pt u[4], l[4];
   upperLidControls(side, u);

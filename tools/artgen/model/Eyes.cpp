@@ -93,19 +93,80 @@ void drawPupils(cairo_t* cr, const PupilLook& look) {
   drawIris(cr, 1, look);
 }
 
+void whitesFill(cairo_t* cr, int side) {
+  const double cx = eyeCentreX(side);
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx, kEyes.y + 44, cx, kEyes.y - 36);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.88, 0.96);
+  cairo_pattern_add_color_stop_rgb(g, 0.35, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.97, 0.97, 1);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 void drawWhites(cairo_t* cr) {
   for (int side : {-1, 1}) {
-    const double cx = eyeCentreX(side);
     eyePath(cr, side);
-    cairo_pattern_t* g = cairo_pattern_create_linear(cx, kEyes.y + 44, cx, kEyes.y - 36);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.88, 0.96);
-    cairo_pattern_add_color_stop_rgb(g, 0.35, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.97, 0.97, 1);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
+    whitesFill(cr, side);
+    eyePath(cr, side);
     setColour(cr, hex(0xB9A6C9));
     cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  }
+}
+
+const Rgb kLidLine = hex(0x3A2633);
+
+// The eye while the lid is `closed` of the way down. The lid itself is a soft shade over
+// whatever lies under the eyes (the skin with its foundation and eyeshadow), so it takes every
+// skin's colour; its lower edge carries the lash line.
+void drawLidStage(cairo_t* cr, double closed) {
+  for (int side : {-1, 1}) {
+    const double cx = eyeCentreX(side);
+    if (closed < 1) {
+      // The whites show only below the lid.
+      cairo_save(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      eyePath(cr, side);
+      lidPath(cr, side, closed);
+      cairo_clip(cr);
+      eyePath(cr, side);
+      whitesFill(cr, side);
+      lowerLidPath(cr, side);
+      setColour(cr, hex(0xB9A6C9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    }
+    // A soft shade just above the edge, where the rounded lid turns away from the light.
+    Pt p[4];
+    lidEdgePoints(side, closed, p);
+    const double edgeY = 0.25 * (p[0].y + p[3].y) / 2 + 0.75 * (p[1].y + p[2].y) / 2;
+    cairo_save(cr);
+    lidPath(cr, side, closed);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(cx, edgeY - 4, cx, edgeY + 30);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.45, 0.22, 0.3, 0.2);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.45, 0.22, 0.3, 0);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    addGloss(cr, cx - side * 6, edgeY + 16, 26, 7, 0.1);
+    cairo_restore(cr);
+    // The lash line along the lid's edge, with a few lashes at the outer end.
+    lidEdgePath(cr, side, closed);
+    setColour(cr, kLidLine);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3.5);
+    for (double t : {0.72, 0.84, 0.96}) {
+      const double u = 1 - t;
+      const Pt q{u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
+                 u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y};
+      cairo_move_to(cr, q.x, q.y);
+      cairo_line_to(cr, q.x + side * (4 + 8 * t), q.y - 8 - 2 * t);
+    }
     cairo_stroke(cr);
   }
 }
@@ -127,6 +188,11 @@ const PupilLook kPupils[] = {
 
 void addEyeJobs(std::vector<Job>& jobs, const Cells& cells) {
   jobs.push_back(centredJob("mods_eye_white.png", kEyeW, kEyeH, kEyes, drawWhites));
+  // The blink's stages, shown in turn by the eye animation in place of the whites.
+  jobs.push_back(centredJob("mods_eye_lid_1.png", kEyeW, kEyeH, kEyes,
+                            [](cairo_t* cr) { drawLidStage(cr, 0.55); }));
+  jobs.push_back(centredJob("mods_eye_lid_2.png", kEyeW, kEyeH, kEyes,
+                            [](cairo_t* cr) { drawLidStage(cr, 1); }));
   for (int s = 0; s < kSkinCount; ++s) {
     const Rgb c = skinTone(s).pupil;
     const PupilLook look{c, lighter(c, 0.6), Centre::Round};

@@ -311,7 +311,7 @@ void hook(cairo_t* cr, double drop) {
   fillFlatOutlined(cr, gold, 2);
 }
 
-void drawEarring(cairo_t* cr, int i) {
+void drawEarringBody(cairo_t* cr, int i) {
   switch ((i - 1) % 10) {
     case 0: hook(cr, 30); gem(cr, 0, -44, 14, hex(0xFFF4F8)); break;  // pearl
     case 1:  // gold hoop
@@ -343,7 +343,7 @@ void drawEarring(cairo_t* cr, int i) {
       gem(cr, -14, -68, 13, hex(0xE8324A));
       gem(cr, 14, -72, 13, hex(0xE8324A));
       break;
-    case 5: flower(cr, 0, 0, 26, palette::lilac); gem(cr, 0, -46, 9, palette::violet); hook(cr, 0); flower(cr, 0, 0, 26, palette::lilac); break;
+    case 5: flower(cr, 0, 0, 26, palette::lilac); hook(cr, 40); gem(cr, 0, -46, 9, palette::violet); flower(cr, 0, 0, 26, palette::lilac); break;
     case 6:  // crescent moon
       hook(cr, 22);
       cairo_new_sub_path(cr);
@@ -391,22 +391,68 @@ void drawEarring(cairo_t* cr, int i) {
   }
 }
 
+// How far each earring hangs out from the lobe (away from the cheek) and its size, so that it
+// swings beside the jaw instead of over it.
+struct EarringFit {
+  double out, scale;
+};
+constexpr EarringFit kEarringFits[10] = {{3, 0.85}, {9, 0.62}, {7, 0.75}, {7, 0.78}, {5, 0.8},
+                                         {3, 0.62}, {8, 0.72}, {6, 0.75}, {3, 0.9}, {7, 0.75}};
+
+/// `side` -1 for the left ear (outwards is -x), +1 for the right.
+void drawEarring(cairo_t* cr, int i, int side) {
+  const EarringFit f = kEarringFits[(i - 1) % 10];
+  cairo_save(cr);
+  cairo_translate(cr, side * f.out, 0);
+  cairo_scale(cr, f.scale, f.scale);
+  drawEarringBody(cr, i);
+  cairo_restore(cr);
+  // The little gold stud in the lobe that holds it.
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, side * f.out, -2);
+  setColour(cr, darker(gold, 0.2));
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  cairo_arc(cr, 0, 0, 4.5, 0, 2 * M_PI);
+  fillFlatOutlined(cr, gold, 1.5);
+}
+
 // ---- necklaces: drawn along a chain from the neck down to a pendant ----
 
 constexpr double kPendantY = 300;
 
+// A chain hangs from the sides of the neck (where it goes round behind it) and sags `sag` deep
+// below the old collar line y 446, so pendants keep their place whatever the neck's width.
+constexpr double kChainTop = 474, kChainLeft = 338, kChainRight = 422;
+
+void chainControls(double sag, Pt* p) {
+  const double bottom = 446 - 0.9 * sag, control = kChainTop - (kChainTop - bottom) / 0.75;
+  p[0] = {kChainLeft, kChainTop};
+  p[1] = {kChainLeft - 10, control};
+  p[2] = {kChainRight + 10, control};
+  p[3] = {kChainRight, kChainTop};
+}
+
+Pt chainPoint(double t, double sag) {
+  Pt p[4];
+  chainControls(sag, p);
+  const double u = 1 - t;
+  return {u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
+          u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y};
+}
+
 void chainPath(cairo_t* cr, double sag) {
-  cairo_move_to(cr, 328, 446);
-  cairo_curve_to(cr, 320, 446 - sag * 1.2, 440, 446 - sag * 1.2, 432, 446);
+  Pt p[4];
+  chainControls(sag, p);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
 }
 
 void beads(cairo_t* cr, int n, double r, double sag, const std::vector<Rgb>& cs) {
   for (int k = 0; k < n; ++k) {
-    const double t = (k + 0.5) / n, u = 1 - t;
-    // Same cubic as chainPath.
-    const double x = u * u * u * 328 + 3 * u * u * t * 320 + 3 * u * t * t * 440 + t * t * t * 432;
-    const double y = u * u * u * 446 + 3 * u * u * t * (446 - sag * 1.2) + 3 * u * t * t * (446 - sag * 1.2) + t * t * t * 446;
-    gem(cr, x, y, r, cs[k % cs.size()]);
+    const Pt q = chainPoint((k + 0.5) / n, sag);
+    gem(cr, q.x, q.y, r, cs[k % cs.size()]);
   }
 }
 
@@ -448,10 +494,8 @@ void drawNecklace(cairo_t* cr, int i) {
     }
     case 4:  // flower garland
       for (int k = 0; k < 9; ++k) {
-        const double t = (k + 0.5) / 9, u = 1 - t;
-        const double x = u * u * u * 328 + 3 * u * u * t * 320 + 3 * u * t * t * 440 + t * t * t * 432;
-        const double y = 446 - 3 * t * u * 168;
-        flower(cr, x, y, 20, k % 2 ? palette::pink : palette::white, palette::sun);
+        const Pt q = chainPoint((k + 0.5) / 9, 140);
+        flower(cr, q.x, q.y, 20, k % 2 ? palette::pink : palette::white, palette::sun);
       }
       break;
     case 5:
@@ -608,24 +652,24 @@ void addItemJobs(std::vector<Job>& jobs, const Cells& cells) {
     jobs.push_back(centredJob(num("mods_hat_", i), 440, 320, kHat, [i](cairo_t* cr) { drawHat(cr, i); }));
   for (int i = 1; i < cells.earring; ++i) {
     const int w = 72, h = 128;
-    auto job = [i, w, h](Pt at, double ax) {
-      return [i, w, h, at, ax](const std::string& path) {
+    auto job = [i, w, h](Pt at, double ax, int side) {
+      return [i, w, h, at, ax, side](const std::string& path) {
         Canvas c(w, h);
         c.placeAnchored(at.x, at.y, ax, kEarringAnchorY);
         cairo_translate(c.cr(), at.x, at.y);
-        drawEarring(c.cr(), i);
+        drawEarring(c.cr(), i, side);
         return save(c, path);
       };
     };
-    jobs.push_back({num("mods_er_l_", i), job(kEarringLeft, kEarringLeftAnchorX)});
-    jobs.push_back({num("mods_er_r_", i), job(kEarringRight, kEarringRightAnchorX)});
+    jobs.push_back({num("mods_er_l_", i), job(kEarringLeft, kEarringLeftAnchorX, -1)});
+    jobs.push_back({num("mods_er_r_", i), job(kEarringRight, kEarringRightAnchorX, 1)});
     jobs.push_back({num("mods_er_", i), [i](const std::string& path) {
                       Canvas c(160, 130);
                       cairo_t* cr = c.cr();
-                      for (double x : {44.0, 116.0}) {
+                      for (int side : {-1, 1}) {
                         c.placeAnchored(0, 0, 0, 0);
-                        cairo_translate(cr, x, 104);
-                        drawEarring(cr, i);
+                        cairo_translate(cr, side < 0 ? 44.0 : 116.0, 104);
+                        drawEarring(cr, i, side);
                       }
                       return save(c, path);
                     }});

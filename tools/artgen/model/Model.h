@@ -57,6 +57,12 @@ void eyePath(cairo_t* cr, int side);
 void upperLidPath(cairo_t* cr, int side);
 /// Open path along the lower lid, inner corner to outer corner.
 void lowerLidPath(cairo_t* cr, int side);
+/// Open path of the upper lid's edge when the lid is `closed` (0 open .. 1 shut) of the way down.
+void lidEdgePath(cairo_t* cr, int side, double closed);
+/// The lid edge's four cubic control points (inner corner first) at `closed`.
+void lidEdgePoints(int side, double closed, Pt* p);
+/// Closed path of the part of the eye opening the lid covers at `closed`.
+void lidPath(cairo_t* cr, int side, double closed);
 Pt eyeOuterCorner(int side);
 Pt eyeInnerCorner(int side);
 /// Point on the upper lid at t (0 inner corner .. 1 outer corner) and its outward normal.

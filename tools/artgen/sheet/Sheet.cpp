@@ -151,16 +151,21 @@ int hairZ(int style) { return style == 2 ? 7 : style == 4 ? 170 : style == 5 ? 3
 
 }  // namespace
 
-int composeModel(const std::string& dir, const std::string& outPng,
-                 const std::vector<std::string>& options) {
-  std::map<std::string, int> o{{"skin", 0}, {"hair", 0}, {"dye", 0}, {"pupil", 0},
-                               {"hat", 0},  {"earring", 0}, {"necklace", 0}, {"clothes", 0},
-                               {"flower", 0}, {"lips", 0}, {"rouge", 0}, {"shadow", 0},
-                               {"lashes", 0}, {"brows", 0}, {"brush", 0}};
+namespace {
+
+using Options = std::map<std::string, int>;
+
+Options parseOptions(const std::vector<std::string>& options) {
+  Options o;
   for (const auto& kv : options) {
     const auto eq = kv.find('=');
     if (eq != std::string::npos) o[kv.substr(0, eq)] = std::atoi(kv.c_str() + eq + 1);
   }
+  return o;
+}
+
+/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids.
+cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   const int skin = std::clamp(o["skin"], 0, 2);
   const int defaultHair[] = {3, 1, 2};
   const int style = o["hair"] > 0 ? o["hair"] : defaultHair[skin];
@@ -200,10 +205,14 @@ int composeModel(const std::string& dir, const std::string& outPng,
   if (o["rouge"] > 0) c.put("mods_rouge_" + idx("rouge") + ".png", 380, 641);
   if (o["shadow"] > 0) c.put("mods_es_" + idx("shadow") + ".png", 379, 705);
   if (o["flower"] > 0) c.put("mods_ff_" + idx("flower") + ".png", 380, 693);
-  c.put("mods_eye_white.png", 380, 691);
-  c.put(o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") + ".png"
-                       : "mods_pupil_0_" + std::to_string(skin) + ".png",
-        380, 691);
+  if (o["blink"] > 0) {
+    c.put("mods_eye_lid_2.png", 380, 691);
+  } else {
+    c.put("mods_eye_white.png", 380, 691);
+    c.put(o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") + ".png"
+                         : "mods_pupil_0_" + std::to_string(skin) + ".png",
+          380, 691);
+  }
   const Rgb black{0, 0, 0};
   const std::string brush = idx("brush");
   if (o["lashes"] > 0) c.put("mods_el_" + idx("lashes") + ".png", 379.5, 703);
@@ -224,12 +233,22 @@ int composeModel(const std::string& dir, const std::string& outPng,
   if (o["hat"] > 0) c.put("mods_hat_" + idx("hat") + ".png", 381, 941);
   cairo_destroy(cr);
   cairo_surface_flush(out);
-  if (o["face"] > 0) {
+  return out;
+}
+
+}  // namespace
+
+int composeModel(const std::string& dir, const std::string& outPng,
+                 const std::vector<std::string>& options) {
+  const Options o = parseOptions(options);
+  const double H = 1100;
+  cairo_surface_t* out = composeSurface(dir, o);
+  if (o.count("face") && o.at("face") > 0) {
     // A close-up of the face at twice the size.
-    cairo_surface_t* face = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 760);
+    cairo_surface_t* face = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 880);
     cairo_t* f = cairo_create(face);
     cairo_scale(f, 2, 2);
-    cairo_set_source_surface(f, out, -180, -H + 960);
+    cairo_set_source_surface(f, out, -180, -H + 940);
     cairo_paint(f);
     cairo_destroy(f);
     cairo_surface_destroy(out);
@@ -346,6 +365,109 @@ int writeContactSheets(const std::string& assetDir) {
   std::ofstream(record) << listing;
   std::printf("artgen: %zu pictures on %d contact sheet(s)\n", files.size(), sheetCount);
   return 0;
+}
+
+// ---- model sheet ----
+
+namespace {
+
+/// Paints the model-space rectangle (x, y from the top, w x h) of `model` at (dx, dy), `scale`.
+void paintPart(cairo_t* cr, cairo_surface_t* model, double x, double y, double w, double h,
+               double dx, double dy, double scale) {
+  cairo_save(cr);
+  cairo_rectangle(cr, dx, dy, w * scale, h * scale);
+  cairo_clip(cr);
+  cairo_translate(cr, dx, dy);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, model, -x, -y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void sheetLabel(cairo_t* cr, cairo_font_face_t* font, const std::string& text, double cx, double y,
+                double size) {
+  if (font) cairo_set_font_face(cr, font);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text.c_str(), &ext);
+  cairo_set_source_rgb(cr, 0.35, 0.2, 0.4);
+  cairo_move_to(cr, cx - ext.x_advance / 2, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+// One made-up look per skin: make-up, pupils and items the game offers.
+const Options kLooks[3] = {
+    {{"skin", 0}, {"hair", 6}, {"lips", 3}, {"rouge", 2}, {"shadow", 4}, {"lashes", 2},
+     {"brows", 1}, {"pupil", 4}, {"earring", 3}, {"necklace", 1}, {"clothes", 2}, {"flower", 2}},
+    {{"skin", 1}, {"hair", 9}, {"lips", 6}, {"rouge", 5}, {"shadow", 2}, {"lashes", 5},
+     {"brows", 3}, {"pupil", 2}, {"earring", 1}, {"necklace", 4}, {"clothes", 6}, {"hat", 2}},
+    {{"skin", 2}, {"hair", 8}, {"lips", 8}, {"rouge", 7}, {"shadow", 6}, {"lashes", 3},
+     {"brows", 6}, {"pupil", 7}, {"earring", 9}, {"necklace", 7}, {"clothes", 9}, {"flower", 5}},
+};
+
+}  // namespace
+
+int writeModelSheet(const std::string& assetDir) {
+  const std::string dir = assetDir + "/image";
+  int styles = 0;
+  while (fs::exists(dir + "/mods_hair_tp_clip_" + std::to_string(styles + 1) + ".png")) ++styles;
+  if (styles == 0 || !fs::exists(dir + "/mods_skin_0.png")) {
+    std::fprintf(stderr, "artgen: no model pictures in %s for the model sheet\n", dir.c_str());
+    return 1;
+  }
+  // The body from the top of the tallest hair to the dress: model x 60..700, y 20..1080 (top down).
+  constexpr double kBodyX = 60, kBodyY = 20, kBodyW = 640, kBodyH = 1060, kBodyK = 0.24;
+  // The face close-up: model x 190..570, y 1100 - 900 .. 1100 - 480.
+  constexpr double kFaceX = 190, kFaceY = 200, kFaceW = 380, kFaceH = 420, kFaceK = 0.9;
+  constexpr double kPad = 12, kTitle = 40, kLabel = 22;
+  const double cellW = kBodyW * kBodyK + kPad, cellH = kBodyH * kBodyK + kLabel;
+  const double lookW = kBodyW * 0.42 + kPad + 2 * (kFaceW * kFaceK + kPad);
+  const double lookH = std::max(kBodyH * 0.42, kFaceH * kFaceK) + kLabel;
+  const double width = std::max(kPad + styles * cellW, kPad + 3 * 0 + lookW + kPad);
+  const double height = kTitle + 3 * cellH + kTitle + 3 * (lookH + kPad) + kPad;
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+  cairo_t* cr = cairo_create(sheet);
+  cairo_set_source_rgb(cr, 1.0, 0.95, 0.97);
+  cairo_paint(cr);
+  cairo_font_face_t* font = loadFontFace("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf");
+  sheetLabel(cr, font, "every skin with every hair style", width / 2, 28, 20);
+  for (int skin = 0; skin < 3; ++skin)
+    for (int style = 1; style <= styles; ++style) {
+      cairo_surface_t* m = composeSurface(dir, {{"skin", skin}, {"hair", style}});
+      const double x = kPad + (style - 1) * cellW, y = kTitle + skin * cellH;
+      paintPart(cr, m, kBodyX, kBodyY, kBodyW, kBodyH, x, y, kBodyK);
+      cairo_surface_destroy(m);
+      sheetLabel(cr, font, "skin " + std::to_string(skin) + " hair " + std::to_string(style),
+                 x + kBodyW * kBodyK / 2, y + kBodyH * kBodyK + 16, 13);
+    }
+  double y = kTitle + 3 * cellH;
+  sheetLabel(cr, font, "a made-up look per skin: the figure, the face, the shut lids", width / 2,
+             y + 28, 20);
+  y += kTitle;
+  for (int skin = 0; skin < 3; ++skin, y += lookH + kPad) {
+    cairo_surface_t* m = composeSurface(dir, kLooks[skin]);
+    Options shut = kLooks[skin];
+    shut["blink"] = 1;
+    cairo_surface_t* b = composeSurface(dir, shut);
+    double x = kPad;
+    paintPart(cr, m, kBodyX, kBodyY, kBodyW, kBodyH, x, y, 0.42);
+    x += kBodyW * 0.42 + kPad;
+    paintPart(cr, m, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
+    x += kFaceW * kFaceK + kPad;
+    paintPart(cr, b, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
+    cairo_surface_destroy(m);
+    cairo_surface_destroy(b);
+    sheetLabel(cr, font, "skin " + std::to_string(skin), kPad + kBodyW * 0.21,
+               y + lookH - 4, 15);
+  }
+  cairo_destroy(cr);
+  const std::string out = assetDir + "/model_sheet.png";
+  const bool ok = cairo_surface_write_to_png(sheet, out.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(sheet);
+  if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", out.c_str());
+  else std::printf("artgen: model sheet in %s\n", out.c_str());
+  return ok ? 0 : 1;
 }
 
 }  // namespace artgen::sheet
