@@ -470,6 +470,20 @@ void crownShine(cairo_t* cr, double cy, double rx, double ry, double alpha = 0.5
   shineArc(cr, 380, cy, rx, ry, M_PI * 0.30, M_PI * 0.47, 18, alpha * 0.8);
 }
 
+/// A long shine on a lock: a band that thins to points at both ends, from `a` through `mid`
+/// (where it is `width` across) to `b`.
+void lockShine(cairo_t* cr, Pt a, Pt mid, Pt b, double width, double alpha) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  const double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_curve_to(cr, mid.x + nx, mid.y + ny, mid.x + nx, mid.y + ny, b.x, b.y);
+  cairo_curve_to(cr, mid.x - nx, mid.y - ny, mid.x - nx, mid.y - ny, a.x, a.y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 /// A soft groove between two locks of long hair, from the crown down.
 void groove(cairo_t* cr, Pt a, Pt b, Pt c, Pt d, double width, double alpha) {
   cairo_set_source_rgba(cr, 0, 0, 0, alpha);
@@ -819,6 +833,8 @@ std::vector<HairStyle> makeStyles() {
       crownShine(cr, 790, 150, 130);
     } else {
       crownShine(cr, 770, 168, 162, 0.3);
+      for (int side : {-1, 1})
+        lockShine(cr, mirror({548, 800}, side), mirror({560, 720}, side), mirror({556, 640}, side), 22, 0.38);
     }
   };
 
@@ -903,11 +919,8 @@ std::vector<HairStyle> makeStyles() {
       return;
     }
     for (int side : {-1, 1}) {
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-      cairo_set_line_width(cr, 18);
-      cairo_move_to(cr, mirror({596, 560}, side).x, 560);
-      cairo_curve_to(cr, mirror({614, 520}, side).x, 520, mirror({600, 480}, side).x, 480, mirror({612, 430}, side).x, 430);
-      cairo_stroke(cr);
+      lockShine(cr, mirror({566, 700}, side), mirror({598, 580}, side), mirror({606, 400}, side), 30, 0.42);
+      lockShine(cr, mirror({616, 330}, side), mirror({628, 260}, side), mirror({640, 170}, side), 16, 0.3);
     }
   };
 
@@ -1014,12 +1027,9 @@ std::vector<HairStyle> makeStyles() {
       crownShine(cr, 786, 152, 130);
       return;
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-    cairo_set_line_width(cr, 20);
     for (int side : {-1, 1}) {
-      cairo_move_to(cr, mirror({580, 560}, side).x, 560);
-      cairo_line_to(cr, mirror({588, 440}, side).x, 440);
-      cairo_stroke(cr);
+      lockShine(cr, mirror({566, 720}, side), mirror({588, 580}, side), mirror({598, 400}, side), 30, 0.42);
+      lockShine(cr, mirror({606, 340}, side), mirror({612, 280}, side), mirror({618, 200}, side), 16, 0.3);
     }
   };
 
@@ -1175,11 +1185,7 @@ std::vector<HairStyle> makeStyles() {
   };
   s[10].shine = [](cairo_t* cr, bool) {
     crownShine(cr, 770, 152, 142);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.32);
-    cairo_set_line_width(cr, 16);
-    cairo_move_to(cr, 660, 760);
-    cairo_curve_to(cr, 664, 680, 660, 600, 650, 520);
-    cairo_stroke(cr);
+    lockShine(cr, {650, 820}, {664, 680}, {648, 480}, 26, 0.42);
   };
   s[10].accessories = [](cairo_t* cr) { scrunchie(cr, 526, 880, 26, palette::mint); };
   return s;
