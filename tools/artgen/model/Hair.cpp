@@ -644,16 +644,16 @@ void braidShade(cairo_t* cr, const Braid& br) {
 }
 
 void braidLines(cairo_t* cr, const Braid& br) {
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
   for (const Lobe& l : braidLobes(br)) {
     cairo_save(cr);
     cairo_translate(cr, l.c.x, l.c.y);
     cairo_rotate(cr, l.angle);
     cairo_scale(cr, l.rx, l.ry);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 0.97, M_PI * 1.05, M_PI * 1.95);
+    cairo_arc(cr, 0, 0, 0.97, M_PI * 1.0, M_PI * 2.0);
     cairo_restore(cr);
-    cairo_set_line_width(cr, 2.6);
+    cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
   }
 }
