@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -159,6 +160,34 @@ TEST(HairArt, TopPartFollowsItsStyleOverTheCrown) {
         }
         EXPECT_GT(shared, 1000) << "style " << s << " has a top part over the crown";
         EXPECT_EQ(beyond, 0) << "style " << s << ": the top part pokes out of the hair";
+    }
+}
+
+// Styles that hang evenly on both sides are as wide on her left as on her right, about the middle
+// of her face (x 380), row by row.
+TEST(HairArt, EvenStylesAreAsWideOnBothSides) {
+    struct Case {
+        int style;
+        bool top;
+    };
+    const Case cases[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {4, false}, {5, false},
+                          {6, false}, {6, true}, {7, false}, {7, true}, {8, false}};
+    for (const Case& c : cases) {
+        const Picture p = load(name("mods_hair_tp_clip_", c.style, c.top));
+        ASSERT_FALSE(p.image.empty()) << c.style;
+        const double left = kPlace[c.style][0] - p.w() / 2.0;
+        double worst = 0;
+        for (int y = 0; y < p.h(); ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < p.w(); ++x)
+                if (p.alpha(x, y) >= 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (first < 0) continue;
+            worst = std::max(worst, std::abs((380 - (left + first)) - (left + last + 1 - 380)));
+        }
+        EXPECT_LE(worst, 2.0) << "style " << c.style << (c.top ? " top" : "");
     }
 }
 

@@ -558,6 +558,7 @@ struct Braid {
   Pt a, via, b;  // quadratic path from the head to the tie
   int lobes;
   double r0, r1;  // lobe half-width at the top and at the tie
+  bool mirrored = false;  // the mirror image of a braid on the other side
 };
 
 Pt bezier(const Braid& br, double t) {
@@ -579,7 +580,7 @@ std::vector<Lobe> braidLobes(const Braid& br) {
     const Pt p = bezier(br, t), q = bezier(br, std::min(1.0, t + 0.01)), p0 = bezier(br, std::max(0.0, t - 0.01));
     const double dx = q.x - p0.x, dy = q.y - p0.y, len = std::hypot(dx, dy);
     const double nx = -dy / len, ny = dx / len;  // normal to the path
-    const double r = br.r0 + (br.r1 - br.r0) * t, side = (i % 2) ? 1 : -1;
+    const double r = br.r0 + (br.r1 - br.r0) * t, side = ((i % 2) ? 1 : -1) * (br.mirrored ? -1 : 1);
     const double along = std::atan2(dy, dx);
     lobes.push_back({{p.x + nx * side * r * 0.32, p.y + ny * side * r * 0.32}, r * 0.95, r * 0.62,
                      along + side * 0.55});
@@ -691,7 +692,7 @@ std::vector<Circle> sideCurls() {
     for (int row = 0; row < 11; ++row) {
       const double y = 735 - row * 56;
       for (int col = 0; col < 3; ++col) {
-        const double x = 176 + row * 4 + col * 38 + (row % 2 ? 16 : 0);
+        const double x = 176 + row * 3 + col * 38 + (row % 2 ? 10 : 0);
         c.push_back({380 + side * x, y + (col == 1 ? -10 : 0), 36 - row * 0.8});
       }
     }
@@ -781,7 +782,7 @@ void fringeLocks(cairo_t* cr, const std::vector<double>& xs, double top, double 
 
 const Braid kBraidLeft{{232, 700}, {120, 560}, {116, 262}, 10, 34, 24};
 Braid mirrored(const Braid& b) {
-  return {mirror(b.a, -1), mirror(b.via, -1), mirror(b.b, -1), b.lobes, b.r0, b.r1};
+  return {mirror(b.a, -1), mirror(b.via, -1), mirror(b.b, -1), b.lobes, b.r0, b.r1, !b.mirrored};
 }
 const Braid kSideBraid{{530, 690}, {676, 560}, {654, 230}, 11, 40, 27};
 
