@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -276,6 +277,23 @@ TEST_F(ModelArt, ItemsHangAndSitWhereTheGamePutsThem) {
     EXPECT_GT(l.alphaAtModel(241, 629, 241, 629, 0.516, 0.787), 0) << "left earring " << i;
     EXPECT_GT(r.alphaAtModel(520, 629, 520, 629, 0.492, 0.787), 0) << "right earring " << i;
   }
+  // They hang beside the jaw: little of an earring lies over the face (the foundation's shape).
+  const Picture face = readPng("mods_fendi_0.png");
+  ASSERT_TRUE(face.ok());
+  for (int i = 1; i < cells(51); ++i)
+    for (auto [side, x, ax] : {std::tuple{"left", 241.0, 0.516}, {"right", 520.0, 0.492}}) {
+      const Picture e = readPng(num(side[0] == 'l' ? "mods_er_l_" : "mods_er_r_", i));
+      int shown = 0, overFace = 0;
+      for (int py = 0; py < e.height; ++py)
+        for (int px = 0; px < e.width; ++px) {
+          if (e.alpha(px, py) < 128) continue;
+          ++shown;
+          const double mx = x - ax * e.width + px + 0.5, my = 629 - 0.787 * e.height + (e.height - py) - 0.5;
+          overFace += face.alphaAtModel(mx, my, 381, 708) >= 128;
+        }
+      EXPECT_LT(overFace, 0.2 * shown) << side << " earring " << i << ": " << overFace << " of " << shown
+                                        << " pixels lie over the face";
+    }
   for (int i = 0; i < cells(53); ++i) {
     const Picture c = readPng(num("mods_colthes_", i));
     ASSERT_TRUE(c.ok()) << i;

@@ -39,7 +39,7 @@ TEST_F(FreeModeRun, PaintsDressesSavesAPhotoAndEndsOnTheStartScreen) {
     // hair, the scenery behind her, the frame round the picture.
     EXPECT_GT(distance(at(play, 384, 569), at(lips, 384, 569)), 40) << "lips painted";
     EXPECT_GT(distance(at(lips, 384, 990), at(hat, 384, 990)), 40) << "hat on";
-    EXPECT_GT(distance(at(hat, 236, 591), at(earrings, 236, 591)), 40) << "earrings on (the hoop's lowest point)";
+    EXPECT_GT(distance(at(hat, 233, 593), at(earrings, 233, 593)), 40) << "earrings on (the hoop's lowest point)";
     EXPECT_GT(distance(at(earrings, 250, 800), at(hair, 250, 800)), 40) << "hair dyed";
     EXPECT_GT(distance(at(hair, 680, 1040), at(background, 680, 1040)), 40) << "background changed";
     EXPECT_GT(distance(at(background, 80, 600), at(border, 80, 600)), 40) << "border on";

@@ -142,13 +142,14 @@ void lowerLidPath(cairo_t* cr, int side) {
   cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
 }
 
-// The closed lid rests a little above the lower lid, so its lash line stays inside the opening.
+// The shut lid's lash line runs low across the middle of the opening, drooping like a smile turned
+// over; the skin below it is the lower lid.
 static void lidEdgeControls(int side, double closed, Pt* p) {
   Pt u[4], l[4];
   upperLidControls(side, u);
   lowerLidControls(side, l);
   for (int i = 0; i < 4; ++i) {
-    const double lift = (i == 1 || i == 2) ? 14 : 0;
+    const double lift = (i == 1 || i == 2) ? 20 : 0;
     p[i] = {u[i].x + (l[i].x - u[i].x) * closed, u[i].y + (l[i].y + lift - u[i].y) * closed};
   }
 }

@@ -396,15 +396,16 @@ void drawEarringBody(cairo_t* cr, int i) {
 struct EarringFit {
   double out, scale;
 };
-constexpr EarringFit kEarringFits[10] = {{3, 0.85}, {9, 0.62}, {7, 0.75}, {7, 0.78}, {5, 0.8},
-                                         {3, 0.62}, {8, 0.72}, {6, 0.75}, {3, 0.9}, {7, 0.75}};
+constexpr EarringFit kEarringFits[10] = {{3, 0.85}, {12, 0.58}, {7, 0.75}, {7, 0.78}, {5, 0.8},
+                                         {8, 0.55}, {10, 0.62}, {6, 0.75}, {3, 0.9}, {7, 0.75}};
 
 /// `side` -1 for the left ear (outwards is -x), +1 for the right.
 void drawEarring(cairo_t* cr, int i, int side) {
   const EarringFit f = kEarringFits[(i - 1) % 10];
   cairo_save(cr);
   cairo_translate(cr, side * f.out, 0);
-  cairo_scale(cr, f.scale, f.scale);
+  // Drawn for the left ear; the right one is its mirror image, so a pair faces the same way.
+  cairo_scale(cr, -side * f.scale, f.scale);
   drawEarringBody(cr, i);
   cairo_restore(cr);
   // The little gold stud in the lobe that holds it.
