@@ -61,6 +61,55 @@ std::string formatReal(double number) {
     return std::string(buffer, result.ptr);
 }
 
+// The length of the well-formed UTF-8 sequence at `text[at]` that XML allows as a character
+// (no overlong forms, no surrogates, nothing past U+10FFFF, not U+FFFE or U+FFFF); 0 otherwise.
+std::size_t validSequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
+// The text as an XML document can hold it, so that what is written is valid for strict readers
+// and reads back the same: the control characters XML cannot hold (all below U+0020 but tab,
+// line feed and carriage return) are left out, a byte that does not start a valid UTF-8
+// character becomes U+FFFD, and a NUL byte ends the text. Texts read are made valid the same way.
+std::string validXmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const std::size_t length = validSequenceAt(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                continue;
+            }
+            out.append(text, i, length);
+            i += length - 1;
+        } else if (c == '\0') {
+            break;
+        } else if (u >= 0x20 || c == '\n' || c == '\t' || c == '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Reads one property-list document; on failure `error` says why. A value inside a dictionary or
 // an array that cannot be read (a bad number, an unknown element) is dropped alone, with a log
 // line naming `origin`, and counted; faults of the document's shape fail the whole reading.
@@ -143,6 +192,7 @@ private:
                 return failValue(std::string("<") + child.name() + "> inside <" + node.name() + ">");
             }
         }
+        out = validXmlText(out);
         return true;
     }
 
@@ -233,55 +283,16 @@ bool parseRoot(std::string_view text, const char* wantedRoot, const std::string&
     return false;
 }
 
-// The length of the well-formed UTF-8 sequence at `text[at]` that XML allows as a character
-// (no overlong forms, no surrogates, nothing past U+10FFFF, not U+FFFE or U+FFFF); 0 otherwise.
-std::size_t validSequenceAt(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
-    else return 0;
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF) return 0;
-    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
-    return length;
-}
-
-// Escapes a text for element content so that the document stays valid for strict readers:
-// besides the XML specials, a carriage return is written as a character reference (a reader
-// turns a raw "\r" into "\n"); the other control characters, which XML cannot hold at all, are
-// left out; a byte that does not start a valid UTF-8 character becomes U+FFFD. A NUL byte ends
-// the text.
+// Escapes a text (already made valid by validXmlText) for element content. A carriage return
+// is written as a character reference, because a reader turns a raw "\r" into "\n".
 void appendEscaped(std::string& out, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const std::size_t length = validSequenceAt(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                continue;
-            }
-            out.append(text, i, length);
-            i += length - 1;
-            continue;
-        }
+    for (char c : validXmlText(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '\r': out += "&#13;"; break;
-        case '\0': return;
-        default:
-            if (u >= 0x20 || c == '\n' || c == '\t') out += c;
+        default: out += c;
         }
     }
 }

@@ -13,7 +13,8 @@ namespace engine {
 /// `<date>` and `<data>` are read as texts. Readers never fail loudly: a missing, malformed or
 /// wrong-rooted file gives an empty result and one log line that says which file and why. One
 /// value that cannot be read (a bad or out-of-range number, an unknown element) is left out on its
-/// own, with a log line, and the rest is read.
+/// own, with a log line, and the rest is read. Texts are read as a valid document holds them (see
+/// formatDictionary), so whatever is read is written and read back unchanged.
 /// Writers go through writeFileAtomically, so a failed write leaves the old file as it was.
 class PropertyList {
 public:

@@ -233,6 +233,10 @@ TEST(PropertyList, TheWriterMakesOnlyValidDocuments) {
         EXPECT_EQ(back.begin()->first, c.readBack);
         EXPECT_EQ(back.begin()->second, Value(c.readBack));
     }
+    // Texts read are made valid the same way, so what is read is written and read back unchanged.
+    const ValueMap read = PropertyList::parseDictionary("<dict><key>k\x01</key><string>a&#7;b\xC3 c&#13;</string></dict>");
+    EXPECT_EQ(read, (ValueMap{{"k", Value("ab\xEF\xBF\xBD c\r")}}));
+    EXPECT_EQ(PropertyList::parseDictionary(PropertyList::formatDictionary(read)), read);
 }
 
 TEST(PropertyList, DeepNestingIsRefusedNotFollowedToTheEndOfTheStack) {
