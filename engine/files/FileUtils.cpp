@@ -109,16 +109,19 @@ void FileUtils::setAssetRoot(const std::string& folder) {
     std::string root = absoluteFolder(folder);
     std::lock_guard lock(mutex_);
     assetRoot_ = root;
+    searchFolders_.clear();
     cache_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard lock(mutex_);
     searchPaths_ = paths;
+    searchFolders_.clear();
     cache_.clear();
 }
 
 std::vector<std::string> FileUtils::resolvedSearchFolders() const {
+    if (!searchFolders_.empty()) return searchFolders_;
     std::vector<std::string> folders;
     folders.reserve(searchPaths_.size() + 1);
     for (const std::string& entry : searchPaths_) {
@@ -126,11 +129,13 @@ std::vector<std::string> FileUtils::resolvedSearchFolders() const {
         folders.push_back(absoluteFolder(isAbsolute(entry) ? entry : assetRoot_ + entry));
     }
     folders.push_back(absoluteFolder(assetRoot_));
+    // Until a root is set, "./" follows the working folder of each lookup.
+    if (isAbsolute(assetRoot_)) searchFolders_ = folders;
     return folders;
 }
 
 bool FileUtils::isConfined(const std::string& path) const {
-    const std::string writable = absoluteFolder(writablePath_);
+    const std::string& writable = writablePath_;
     if (!isBelow(path, writable)) return true;
     const std::string real = realPathOf(path);
     const std::string realFolder = realPathOf(writable);

@@ -77,6 +77,7 @@ private:
     mutable std::mutex mutex_;
     std::string assetRoot_ = "./";
     std::vector<std::string> searchPaths_;
+    mutable std::vector<std::string> searchFolders_; // the absolute folders a lookup tries, in order
     std::string writablePath_;
     mutable std::unordered_map<std::string, std::string> cache_;
 };
