@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/play/MainGameLayer.h"
+
 namespace desktop {
 
 namespace {
@@ -28,6 +30,16 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     w = int(lw);
     h = int(lh);
     return true;
+}
+
+// "level:N" names copy-mode level N; N must be written plainly, as digits only.
+bool isValidScene(const std::string& scene) {
+    constexpr const char* kLevelPrefix = "level:";
+    if (scene.rfind(kLevelPrefix, 0) != 0) return true; // other names are checked by the game
+    const std::string number = scene.substr(std::strlen(kLevelPrefix));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    long level = 0;
+    return parseLong(number.c_str(), game::MainGameLayer::kFirstLevel, game::MainGameLayer::kLastLevel, level);
 }
 
 } // namespace
@@ -78,7 +90,16 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
         else if (arg == "--data") { if (!value(v)) return false; options.dataDir = v; }
         else if (arg == "--assets") { if (!value(v)) return false; options.assetDir = v; }
         else if (arg == "--lang") { if (!value(v)) return false; options.language = v; }
-        else if (arg == "--scene") { if (!value(v)) return false; options.scene = v; }
+        else if (arg == "--scene") {
+            if (!value(v)) return false;
+            if (!isValidScene(v)) {
+                error = std::string("--scene level:N wants a level from ") +
+                        std::to_string(game::MainGameLayer::kFirstLevel) + " to " +
+                        std::to_string(game::MainGameLayer::kLastLevel) + ", got '" + v + "'";
+                return false;
+            }
+            options.scene = v;
+        }
         else if (arg == "--stats") { if (!value(v)) return false; options.statsPath = v; }
         else if (arg == "--shots") { if (!value(v)) return false; options.shotsDir = v; }
         else if (arg == "--host-log") { if (!value(v)) return false; options.hostLogPath = v; }

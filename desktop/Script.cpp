@@ -14,8 +14,12 @@ struct OpInfo {
     const char* name;
     ScriptOp op;
     int numbers;      // number of numeric arguments; -1: the rest of the line is text
-    int durationArg;  // index of an argument that must be >= 0, or -1
+    int durationArg;  // index of an argument that must be a duration, or -1
 };
+
+// The longest duration a script may give: a day, far more than any run, and well inside what a
+// frame count holds at any frame rate the player uses.
+constexpr float kMaxDurationSeconds = 24 * 60 * 60;
 
 constexpr OpInfo kOps[] = {
     {"wait", ScriptOp::Wait, 1, 0},         {"tap", ScriptOp::Tap, 2, -1},
@@ -107,6 +111,10 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand& out, bool& isCom
         }
         if (found->durationArg >= 0 && command.numbers[size_t(found->durationArg)] < 0) {
             error = "a duration cannot be negative";
+            return false;
+        }
+        if (found->durationArg >= 0 && command.numbers[size_t(found->durationArg)] > kMaxDurationSeconds) {
+            error = "a duration cannot be longer than a day (86400 s)";
             return false;
         }
     }

@@ -38,7 +38,8 @@ struct Script {
 
 /// Parses one line. Blank lines and lines starting with "#" give no command (true, `out`
 /// untouched, `isCommand` false). False with `error` set for an unknown command, a wrong
-/// number of arguments, a value that is not a finite number, a negative duration, or a shot
+/// number of arguments, a value that is not a finite number, a negative duration or one longer
+/// than a day (86400 s), or a shot
 /// name that is not a plain file name.
 bool parseScriptLine(const std::string& line, ScriptCommand& out, bool& isCommand, std::string& error);
 /// Parses a whole script; stops at the first malformed line.

@@ -34,6 +34,12 @@ constexpr const char* kCheckNumbers[][2] = {
 constexpr int kToastZ = 99999;
 constexpr float kToastFontSize = 34, kToastBottom = 150, kToastSeconds = 2.2f;
 
+// The folder `name` in the writable folder, created if missing; "" when it cannot be made.
+std::string ownFolder(const std::string& name) {
+    const std::string folder = FileUtils::instance().writablePath() + name;
+    return FileUtils::instance().createDirectories(folder) ? folder : std::string();
+}
+
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t begin = 0;
@@ -183,8 +189,10 @@ std::string DesktopHost::actionRetString(int action, const std::string& args) {
     case 64: return "Y";
     case 79: return "0";
     case 32: return "0"; // the host never takes the back key itself
-    case 40: return std::filesystem::temp_directory_path().string() + "/";
-    case 5: return FileUtils::instance().writablePath() + "album/";
+    // Folders of the game's own, made before they are answered: the system's temporary folder is
+    // shared with every other program.
+    case 40: return ownFolder("tmp/");
+    case 5: return ownFolder("album/");
     default: return ""; // the channel (126) and everything else
     }
 }

@@ -61,10 +61,63 @@ std::string formatReal(double number) {
     return std::string(buffer, result.ptr);
 }
 
-// Reads one property-list document; on failure `error` says why.
+// The length of the well-formed UTF-8 sequence at `text[at]` that XML allows as a character
+// (no overlong forms, no surrogates, nothing past U+10FFFF, not U+FFFE or U+FFFF); 0 otherwise.
+std::size_t validSequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
+// The text as an XML document can hold it, so that what is written is valid for strict readers
+// and reads back the same: the control characters XML cannot hold (all below U+0020 but tab,
+// line feed and carriage return) are left out, a byte that does not start a valid UTF-8
+// character becomes U+FFFD, and a NUL byte ends the text. Texts read are made valid the same way.
+std::string validXmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const std::size_t length = validSequenceAt(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                continue;
+            }
+            out.append(text, i, length);
+            i += length - 1;
+        } else if (c == '\0') {
+            break;
+        } else if (u >= 0x20 || c == '\n' || c == '\t' || c == '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Reads one property-list document; on failure `error` says why. A value inside a dictionary or
+// an array that cannot be read (a bad number, an unknown element) is dropped alone, with a log
+// line naming `origin`, and counted; faults of the document's shape fail the whole reading.
 class Reader {
 public:
-    explicit Reader(std::string& error) : error_(error) {}
+    Reader(std::string& error, const std::string& origin) : error_(error), origin_(origin) {}
+
+    std::size_t dropped() const { return dropped_; }
 
     bool readRoot(std::string_view text, const char* wantedRoot, Value& out) {
         pugi::xml_document document;
@@ -110,14 +163,36 @@ private:
         return false;
     }
 
+    // A fault of one value only: the caller may drop the value and read on.
+    bool failValue(std::string why) {
+        valueFault_ = true;
+        return fail(std::move(why));
+    }
+
+    // Reads the value at `node` into `out`. False with `dropped` set when only this value is
+    // bad (logged, to be left out); false with `dropped` clear when the whole reading fails.
+    bool readEntry(pugi::xml_node node, int depth, const std::string& where, Value& out, bool& dropped) {
+        valueFault_ = false;
+        dropped = false;
+        if (readValue(node, depth, out)) return true;
+        if (!valueFault_) return false;
+        log("PropertyList: %s: dropped %s: %s", origin_.c_str(), where.c_str(), error_.c_str());
+        error_.clear();
+        valueFault_ = false;
+        dropped = true;
+        ++dropped_;
+        return false;
+    }
+
     bool readText(pugi::xml_node node, std::string& out) {
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 out += child.value();
             } else if (child.type() == pugi::node_element) {
-                return fail(std::string("<") + child.name() + "> inside <" + node.name() + ">");
+                return failValue(std::string("<") + child.name() + "> inside <" + node.name() + ">");
             }
         }
+        out = validXmlText(out);
         return true;
     }
 
@@ -127,7 +202,7 @@ private:
         if (name == "dict") return readDictionary(node, depth, out);
         if (name == "array") return readArray(node, depth, out);
         if (name == "true" || name == "false") {
-            if (firstElement(node)) return fail("<" + std::string(name) + "> must be empty");
+            if (firstElement(node)) return failValue("<" + std::string(name) + "> must be empty");
             out = Value(name == "true");
             return true;
         }
@@ -139,17 +214,17 @@ private:
         }
         if (name == "integer") {
             std::int64_t number = 0;
-            if (!parseInteger(text, number)) return fail("bad <integer> \"" + text + "\"");
+            if (!parseInteger(text, number)) return failValue("bad <integer> \"" + text + "\"");
             out = Value(number);
             return true;
         }
         if (name == "real") {
             double number = 0;
-            if (!parseReal(text, number)) return fail("bad <real> \"" + text + "\"");
+            if (!parseReal(text, number)) return failValue("bad <real> \"" + text + "\"");
             out = Value(number);
             return true;
         }
-        return fail("unknown element <" + std::string(name) + ">");
+        return failValue("unknown element <" + std::string(name) + ">");
     }
 
     bool readDictionary(pugi::xml_node node, int depth, Value& out) {
@@ -164,9 +239,13 @@ private:
             if (!valueNode) return fail("the key \"" + keyText + "\" has no value");
             if (std::string_view(valueNode.name()) == "key") return fail("the key \"" + keyText + "\" has no value");
             Value value;
-            if (!readValue(valueNode, depth + 1, value)) return false;
-            map[std::move(keyText)] = std::move(value); // a repeated key keeps its last value
+            bool dropped = false;
             key = valueNode;
+            if (!readEntry(valueNode, depth + 1, "the value of the key \"" + keyText + "\"", value, dropped)) {
+                if (dropped) continue;
+                return false;
+            }
+            map[std::move(keyText)] = std::move(value); // a repeated key keeps its last value
         }
         out = Value(std::move(map));
         return true;
@@ -176,7 +255,11 @@ private:
         ValueVector vector;
         for (pugi::xml_node item = firstElement(node); item; item = nextElement(item)) {
             Value value;
-            if (!readValue(item, depth + 1, value)) return false;
+            bool dropped = false;
+            if (!readEntry(item, depth + 1, "element " + std::to_string(vector.size() + dropped_) + " of an array", value, dropped)) {
+                if (dropped) continue;
+                return false;
+            }
             vector.push_back(std::move(value));
         }
         out = Value(std::move(vector));
@@ -184,32 +267,32 @@ private:
     }
 
     std::string& error_;
+    const std::string& origin_;
+    bool valueFault_ = false;
+    std::size_t dropped_ = 0;
 };
 
-bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out) {
+bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out,
+               std::size_t* dropped) {
     std::string error;
-    Reader reader(error);
-    if (reader.readRoot(text, wantedRoot, out)) return true;
+    Reader reader(error, origin);
+    const bool ok = reader.readRoot(text, wantedRoot, out);
+    if (dropped) *dropped = reader.dropped();
+    if (ok) return true;
     log("PropertyList: cannot read %s: %s", origin.c_str(), error.c_str());
     return false;
 }
 
-// Escapes a text for element content. Besides the XML specials, carriage returns and other
-// control characters are written as character references, because a reader turns a raw "\r"
-// into "\n". A NUL byte cannot be expressed in XML; the text ends there.
+// Escapes a text (already made valid by validXmlText) for element content. A carriage return
+// is written as a character reference, because a reader turns a raw "\r" into "\n".
 void appendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
+    for (char c : validXmlText(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\0': return;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') {
-                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
-            } else {
-                out += c;
-            }
+        case '\r': out += "&#13;"; break;
+        default: out += c;
         }
     }
 }
@@ -279,15 +362,17 @@ std::optional<std::string> readFile(const std::string& path) {
 
 } // namespace
 
-std::optional<ValueMap> PropertyList::tryParseDictionary(std::string_view text, const std::string& origin) {
+std::optional<ValueMap> PropertyList::tryParseDictionary(std::string_view text, const std::string& origin,
+                                                         std::size_t* dropped) {
     Value root;
-    if (!parseRoot(text, "dict", origin, root)) return std::nullopt;
+    if (!parseRoot(text, "dict", origin, root, dropped)) return std::nullopt;
     return std::move(root.asValueMap());
 }
 
-std::optional<ValueVector> PropertyList::tryParseArray(std::string_view text, const std::string& origin) {
+std::optional<ValueVector> PropertyList::tryParseArray(std::string_view text, const std::string& origin,
+                                                       std::size_t* dropped) {
     Value root;
-    if (!parseRoot(text, "array", origin, root)) return std::nullopt;
+    if (!parseRoot(text, "array", origin, root, dropped)) return std::nullopt;
     return std::move(root.asValueVector());
 }
 

@@ -11,7 +11,10 @@ namespace engine {
 /// Reads and writes XML property lists: `<plist>` holding one `<dict>` or `<array>` of `<key>`,
 /// `<string>`, `<integer>`, `<real>`, `<true/>`, `<false/>`, nested `<dict>` and `<array>`;
 /// `<date>` and `<data>` are read as texts. Readers never fail loudly: a missing, malformed or
-/// wrong-rooted file gives an empty result and one log line that says which file and why.
+/// wrong-rooted file gives an empty result and one log line that says which file and why. One
+/// value that cannot be read (a bad or out-of-range number, an unknown element) is left out on its
+/// own, with a log line, and the rest is read. Texts are read as a valid document holds them (see
+/// formatDictionary), so whatever is read is written and read back unchanged.
 /// Writers go through writeFileAtomically, so a failed write leaves the old file as it was.
 class PropertyList {
 public:
@@ -25,13 +28,17 @@ public:
     /// The array at the root of a property-list text. Empty on any failure.
     static ValueVector parseArray(std::string_view text);
     /// Like parseDictionary, but tells failure (nullopt, after the log line) from an empty
-    /// dictionary. `origin` names the text's source in the log line.
-    static std::optional<ValueMap> tryParseDictionary(std::string_view text, const std::string& origin = "text");
+    /// dictionary. `origin` names the text's source in the log lines; `dropped`, when given,
+    /// receives how many values were left out.
+    static std::optional<ValueMap> tryParseDictionary(std::string_view text, const std::string& origin = "text",
+                                                      std::size_t* dropped = nullptr);
     /// Like parseArray, but tells failure from an empty array.
-    static std::optional<ValueVector> tryParseArray(std::string_view text, const std::string& origin = "text");
+    static std::optional<ValueVector> tryParseArray(std::string_view text, const std::string& origin = "text",
+                                                    std::size_t* dropped = nullptr);
 
-    /// The property-list text of a dictionary. A null value is written as an empty text; XML
-    /// cannot hold a NUL byte, so a text is written up to its first one.
+    /// The property-list text of a dictionary, always a valid document: a null value is written
+    /// as an empty text; control characters other than tab, line feed and carriage return are
+    /// left out, bytes that are not valid UTF-8 become U+FFFD, and a text ends at a NUL byte.
     static std::string formatDictionary(const ValueMap& map);
     /// The property-list text of an array.
     static std::string formatArray(const ValueVector& vector);

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/SafeFile.h"
 
 namespace engine {
 
@@ -27,28 +28,48 @@ void SettingsStore::load() {
     values_.clear();
     dirty_ = false;
     loaded_ = true;
+    removeStaleTemporaries(path_);
     if (!files.isFileExist(path_)) return; // a first run: nothing stored yet
     std::optional<std::string> text = files.readText(path_);
     std::optional<ValueMap> map;
-    if (text) map = PropertyList::tryParseDictionary(*text, path_);
+    std::size_t dropped = 0;
+    if (text) map = PropertyList::tryParseDictionary(*text, path_, &dropped);
     if (!map) {
         keepCorruptFileAside();
         return;
     }
     values_ = std::move(*map);
+    if (dropped > 0) keepCopyAside(*text, dropped);
 }
 
-void SettingsStore::keepCorruptFileAside() {
-    std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+std::string SettingsStore::freeAsideName() const {
+    const std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     FileUtils& files = FileUtils::instance();
     std::string candidate = aside;
     for (int n = 2; files.isFileExist(candidate); ++n) candidate = aside + "-" + std::to_string(n);
-    if (files.renameFile(path_, candidate)) {
+    return candidate;
+}
+
+void SettingsStore::keepCorruptFileAside() {
+    const std::string candidate = freeAsideName();
+    if (FileUtils::instance().renameFile(path_, candidate)) {
         log("SettingsStore: %s is damaged; kept it as %s and started with no stored settings",
             path_.c_str(), candidate.c_str());
     } else {
         log("SettingsStore: %s is damaged and could not be moved aside; started with no stored settings",
             path_.c_str());
+    }
+}
+
+// The file stays in use; a copy as read keeps the dropped values for whoever looks into it, since
+// the next save writes the file without them.
+void SettingsStore::keepCopyAside(const std::string& text, std::size_t dropped) {
+    const std::string candidate = freeAsideName();
+    if (writeFileAtomically(candidate, text)) {
+        log("SettingsStore: %zu unreadable value(s) in %s left out, the rest kept; the file as it was is kept as %s",
+            dropped, path_.c_str(), candidate.c_str());
+    } else {
+        log("SettingsStore: %zu unreadable value(s) in %s left out, the rest kept", dropped, path_.c_str());
     }
 }
 

@@ -10,8 +10,10 @@ namespace engine {
 /// Stored settings: a property-list dictionary in the file "settings.xml" of the writable folder.
 /// Loaded on first use; every set writes the whole file at once through the safe writer. Values
 /// keep the type they were stored with; reads convert (an integer stored as the text "5" reads as
-/// 5). A settings file that cannot be read as a dictionary is moved aside to
-/// "settings.xml.corrupt-<unix time>" and the store starts empty, so nothing is silently lost.
+/// 5). A value in the file that cannot be read is left out alone (the others are kept) and a copy
+/// of the file as it was is kept as "settings.xml.corrupt-<unix time>"; a settings file that
+/// cannot be read as a dictionary at all is moved aside to that name and the store starts empty,
+/// so nothing is silently lost. Loading removes the temporaries that interrupted saves left.
 class SettingsStore {
 public:
     /// The name of the settings file inside the writable folder.
@@ -61,6 +63,8 @@ private:
     void ensureLoaded();
     void load();
     void keepCorruptFileAside();
+    void keepCopyAside(const std::string& text, std::size_t dropped);
+    std::string freeAsideName() const;
     bool store(const std::string& key, Value value);
 
     bool loaded_ = false;

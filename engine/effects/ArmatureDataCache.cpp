@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -30,9 +31,14 @@ struct Reader {
     bool number(const Json& object, const char* key, float& out, const std::string& where) {
         auto it = object.find(key);
         if (it == object.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<double>()))
-            return fail(where + ": \"" + key + "\" is not a number");
-        out = it->get<float>();
+        if (!it->is_number()) return fail(where + ": \"" + key + "\" is not a number");
+        // Checked as the float it is kept in: a double beyond the float range would become infinite.
+        const double wide = it->get<double>();
+        if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max())
+            return fail(where + ": \"" + key + "\" is not a number that fits");
+        const float narrow = static_cast<float>(wide);
+        if (!std::isfinite(narrow)) return fail(where + ": \"" + key + "\" is not a number that fits");
+        out = narrow;
         return true;
     }
 

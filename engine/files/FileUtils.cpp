@@ -36,6 +36,36 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// `folder` made absolute against the current folder of now, "." and ".." steps resolved, with a
+// trailing "/". Every lookup joins names to absolute folders, so a found path means the same file
+// to every reader, whatever the working folder and however often it is looked up again.
+std::string absoluteFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder.empty() ? "." : folder, error);
+    if (error) return withTrailingSlash(folder);
+    return withTrailingSlash(absolute.lexically_normal().string());
+}
+
+bool hasParentStep(const std::string& name) {
+    for (const std::filesystem::path& part : std::filesystem::path(name))
+        if (part == "..") return true;
+    return false;
+}
+
+// True when `path` (absolute) lies lexically below `folder` (absolute, ending in "/").
+bool isBelow(const std::string& path, const std::string& folder) {
+    return folder.size() > 1 && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+// The path with every link followed; "" when it cannot be resolved.
+std::string realPathOf(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 std::string defaultWritablePath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/') return withTrailingSlash(dataHome) + "belvora/";
@@ -76,30 +106,51 @@ FileUtils& FileUtils::instance() {
 FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
 
 void FileUtils::setAssetRoot(const std::string& folder) {
+    std::string root = absoluteFolder(folder);
     std::lock_guard lock(mutex_);
-    assetRoot_ = withTrailingSlash(folder);
+    assetRoot_ = root;
+    searchFolders_.clear();
     cache_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard lock(mutex_);
     searchPaths_ = paths;
+    searchFolders_.clear();
     cache_.clear();
 }
 
 std::vector<std::string> FileUtils::resolvedSearchFolders() const {
+    if (!searchFolders_.empty()) return searchFolders_;
     std::vector<std::string> folders;
     folders.reserve(searchPaths_.size() + 1);
     for (const std::string& entry : searchPaths_) {
         if (entry.empty()) continue; // the asset root comes last anyway
-        folders.push_back(withTrailingSlash(isAbsolute(entry) ? entry : assetRoot_ + entry));
+        folders.push_back(absoluteFolder(isAbsolute(entry) ? entry : assetRoot_ + entry));
     }
-    folders.push_back(assetRoot_);
+    folders.push_back(absoluteFolder(assetRoot_));
+    // Until a root is set, "./" follows the working folder of each lookup.
+    if (isAbsolute(assetRoot_)) searchFolders_ = folders;
     return folders;
 }
 
+bool FileUtils::isConfined(const std::string& path) const {
+    const std::string& writable = writablePath_;
+    if (!isBelow(path, writable)) return true;
+    const std::string real = realPathOf(path);
+    const std::string realFolder = realPathOf(writable);
+    if (real.empty() || realFolder.empty()) return true; // nothing there to follow
+    if (isBelow(real, withTrailingSlash(realFolder))) return true;
+    log("FileUtils: refused to read %s: a link leads out of the data folder", path.c_str());
+    return false;
+}
+
 std::string FileUtils::resolveUncached(const std::string& name) const {
-    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    if (isAbsolute(name)) return isRegularFile(name) && isConfined(name) ? name : std::string();
+    if (hasParentStep(name)) {
+        log("FileUtils: refused \"%s\": a resource name cannot climb out of the asset folders", name.c_str());
+        return {};
+    }
     for (const std::string& folder : resolvedSearchFolders()) {
         std::string candidate = folder + name;
         if (isRegularFile(candidate)) return candidate;
@@ -124,7 +175,10 @@ void FileUtils::purgeCachedEntries() {
 
 bool FileUtils::isFileExist(const std::string& name) const {
     if (name.empty()) return false;
-    if (isAbsolute(name)) return isRegularFile(name);
+    if (isAbsolute(name)) {
+        std::lock_guard lock(mutex_);
+        return isRegularFile(name) && isConfined(name);
+    }
     return !fullPathForFilename(name).empty();
 }
 

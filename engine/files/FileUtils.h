@@ -16,9 +16,10 @@ public:
     /// The one instance.
     static FileUtils& instance();
 
-    /// Sets the folder that holds the assets (relative search paths start here). Clears the cache.
+    /// Sets the folder that holds the assets (relative search paths start here). A relative
+    /// folder is taken from the current folder of now and kept absolute. Clears the cache.
     void setAssetRoot(const std::string& folder);
-    /// The asset root, ending in "/"; the current folder ("./") until set.
+    /// The asset root, ending in "/"; the current folder ("./") until set, absolute once set.
     const std::string& assetRoot() const { return assetRoot_; }
 
     /// Replaces the search path list. Entries are relative to the asset root or absolute, with or
@@ -29,7 +30,10 @@ public:
 
     /// The full path of a resource: an absolute path is returned as is when the file exists; a
     /// relative name (bare or with folders) is joined to each search path in order, then to the
-    /// asset root, and the first existing file wins. "" when not found. Hits are cached.
+    /// asset root, and the first existing file wins. The result is always absolute, so looking it
+    /// up again gives the same file. "" when not found, for a relative name with a ".." step
+    /// (logged), and for a path inside the writable folder that a link leads out of (logged).
+    /// Hits are cached.
     std::string fullPathForFilename(const std::string& name) const;
     /// Forgets every cached lookup (after files were added or moved under the asset root).
     void purgeCachedEntries();
@@ -67,11 +71,13 @@ public:
 private:
     FileUtils();
     std::string resolveUncached(const std::string& name) const;
+    bool isConfined(const std::string& path) const;
     std::vector<std::string> resolvedSearchFolders() const;
 
     mutable std::mutex mutex_;
     std::string assetRoot_ = "./";
     std::vector<std::string> searchPaths_;
+    mutable std::vector<std::string> searchFolders_; // the absolute folders a lookup tries, in order
     std::string writablePath_;
     mutable std::unordered_map<std::string, std::string> cache_;
 };

@@ -230,9 +230,11 @@ public:
     /// refused with a log line and the writable folder alone is returned.
     static std::string getWritableFolderPath(const char* sub = nullptr);
     static std::string getCachesFolderPath(const char* sub = nullptr);
-    /// The host's temporary folder (40).
+    /// The host's temporary folder (40); "" (with a log line) when the answer is not an
+    /// absolute, existing folder, or is the root.
     static std::string getTemporaryFolderPath();
-    /// The host's folder for album pictures (5), asked with the picture name prefix.
+    /// The host's folder for album pictures (5), asked with the picture name prefix; checked
+    /// like the temporary folder.
     static std::string getAlbumFolderPath(const char* namePrefix);
     /// True when `path` names an existing file (a relative path is looked for in the assets).
     static bool fileExists(const char* path);
@@ -243,8 +245,10 @@ public:
     /// `dst` must lie in a folder the game owns; copying a file onto itself does nothing.
     /// True when `dst` was written.
     static bool copyFile(const char* src, const char* dst);
-    /// True when `path` lies, once ".." and links are resolved, inside the writable folder, the
-    /// host's temporary folder or its album folder.
+    /// True when `path` lies, once ".." and links are resolved, inside the writable folder, or is
+    /// one of the game's own files directly in the host's folders: "screenshot.jpg" or ".png" in
+    /// the temporary folder, an album picture "<prefix><yyyymmddhhmmss>.jpg" (or ".png") in the
+    /// album folder.
     static bool isInOwnedFolder(const std::string& path);
     /// Appends folder + "/" + name for every file of `folder` whose name ends with `suffix`: a
     /// private folder (the writable folder, or under "/data/data/") is read directly (no hidden

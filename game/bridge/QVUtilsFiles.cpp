@@ -52,6 +52,40 @@ bool isWithin(const std::string& path, const std::string& folder, bool allowSame
     return pAt != p.end() || allowSame;
 }
 
+// A folder the host answers is used only when it is absolute, exists, and is not the root (which
+// would make every file the game's); anything else counts as no folder, with a log line.
+std::string acceptedHostFolder(const std::string& answer, const char* what) {
+    if (answer.empty()) return {};
+    std::error_code error;
+    const bool usable = answer.front() == '/' && answer.find('\0') == std::string::npos &&
+                        fs::is_directory(answer, error) && resolved(answer) != fs::path("/");
+    if (usable) return answer;
+    engine::log("QVUtils: the host's %s folder '%s' is not an absolute, existing folder other than the root; not used",
+                what, answer.c_str());
+    return {};
+}
+
+// The names of the files the game itself puts into the host's folders: the last screenshot in the
+// temporary folder, and album pictures "<prefix><yyyymmddhhmmss>.jpg" (or ".png").
+bool isOwnTemporaryName(const std::string& name) { return name == "screenshot.jpg" || name == "screenshot.png"; }
+
+bool isOwnAlbumName(const std::string& name) {
+    constexpr std::size_t kStampLength = 14, kExtensionLength = 4;
+    if (!engine::FileUtils::isPlainFileName(name) || name.size() < kStampLength + kExtensionLength) return false;
+    const std::string extension = name.substr(name.size() - kExtensionLength);
+    if (extension != ".jpg" && extension != ".png") return false;
+    const std::string stamp = name.substr(name.size() - kExtensionLength - kStampLength, kStampLength);
+    return stamp.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// True when `path` names a file directly in `folder` (links and ".." resolved) whose name passes.
+bool isOwnFileIn(const std::string& path, const std::string& folder, bool (*isOwnName)(const std::string&)) {
+    if (folder.empty()) return false;
+    const fs::path file = resolved(path);
+    if (file.empty() || !file.has_parent_path()) return false;
+    return file.parent_path() == resolved(folder) && isOwnName(file.filename().string());
+}
+
 std::string folderWithSub(const char* sub) {
     const std::string root = engine::FileUtils::instance().writablePath();
     std::string part = orEmpty(sub);
@@ -88,16 +122,18 @@ std::string QVUtils::getWritableFolderPath(const char* sub) { return folderWithS
 
 std::string QVUtils::getCachesFolderPath(const char* sub) { return folderWithSub(sub); }
 
-std::string QVUtils::getTemporaryFolderPath() { return callaction_retstr(40, ""); }
+std::string QVUtils::getTemporaryFolderPath() { return acceptedHostFolder(callaction_retstr(40, ""), "temporary"); }
 
-std::string QVUtils::getAlbumFolderPath(const char* namePrefix) { return callaction_retstr(5, orEmpty(namePrefix)); }
+std::string QVUtils::getAlbumFolderPath(const char* namePrefix) {
+    return acceptedHostFolder(callaction_retstr(5, orEmpty(namePrefix)), "album");
+}
 
 bool QVUtils::isInOwnedFolder(const std::string& path) {
     if (path.empty()) return false;
     if (isWithin(path, engine::FileUtils::instance().writablePath(), false)) return true;
-    // The host's folders are asked for only when needed.
-    if (isWithin(path, getTemporaryFolderPath(), false)) return true;
-    return isWithin(path, getAlbumFolderPath(""), false);
+    // The host's folders are shared with others: only the game's own files in them count.
+    if (isOwnFileIn(path, getTemporaryFolderPath(), isOwnTemporaryName)) return true;
+    return isOwnFileIn(path, getAlbumFolderPath(""), isOwnAlbumName);
 }
 
 // --- Files --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "game/audio/VXAudio.h"
 #include "game/bridge/JNICommon.h"
 #include "game/levels/LevelPresentation.h"
+#include "game/levels/StoredStars.h"
 #include "game/play/PageSprite.h"
 #include "game/screens/SoundMenuItem.h"
 
@@ -75,13 +76,7 @@ LevelOption* LevelOption::create(int levelIdx) {
     return engine::createWith(new LevelOption, [levelIdx](LevelOption* tile) { return tile->initWithIdx(levelIdx); });
 }
 
-int LevelOption::storedStars(int levelIdx) {
-    const std::string key = printfName(kStarCountKey, levelIdx);
-    const int stored = engine::SettingsStore::instance().getInteger(key, 0);
-    const int shown = std::clamp(stored, 0, kMaxStars);
-    if (shown != stored) engine::log("LevelOption: '%s' holds %d; shown as %d stars", key.c_str(), stored, shown);
-    return shown;
-}
+int LevelOption::storedStars(int levelIdx) { return StoredStars::read(levelIdx).stars; }
 
 bool LevelOption::initWithIdx(int levelIdx) {
     if (!initWithFile("lsl_frame.png")) return false;

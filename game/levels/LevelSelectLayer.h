@@ -55,8 +55,8 @@ public:
 
     int levelIdx() const { return levelIdx_; }
     bool isAvailable() const { return isAvailable_; }
-    /// The stored best stars of a level, read as 0 to 3 (a corrupt value is logged and clamped;
-    /// what is stored stays as it is).
+    /// The stored best stars of a level, read as 0 to 3 (see StoredStars: a value no grading
+    /// stores is logged; what is stored stays as it is).
     static int storedStars(int levelIdx);
 
 protected:

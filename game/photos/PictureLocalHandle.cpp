@@ -1,11 +1,17 @@
 #include "game/photos/PictureLocalHandle.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/SafeFile.h"
 
 namespace game {
 
@@ -42,25 +48,59 @@ std::string moveAside(const std::string& path, const std::string& suffix) {
     return files.renameFile(path, candidate) ? candidate : "";
 }
 
-// A damaged index loses which picture sat where. The wall starts empty, and the pictures saved
-// before go aside with the index: left in place, they would be overwritten one by one as new
-// photos take their numbers.
 void keepCorruptFileAside(const std::string& path) {
     const std::string suffix = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside = moveAside(path, suffix);
     if (!aside.empty()) {
-        engine::log("PictureLocalHandle: the photo index %s is damaged; kept it as %s and started with an empty photo wall",
-                    path.c_str(), aside.c_str());
+        engine::log("PictureLocalHandle: the photo index %s is damaged; kept it as %s", path.c_str(), aside.c_str());
     } else {
-        engine::log("PictureLocalHandle: the photo index %s is damaged and could not be moved aside; started with an empty photo wall",
-                    path.c_str());
+        engine::log("PictureLocalHandle: the photo index %s is damaged and could not be moved aside", path.c_str());
     }
+}
+
+struct PhotoFile {
+    int number;
+    std::int64_t modified; // nanoseconds
+};
+
+// The photo files present in the writable folder, oldest first.
+std::vector<PhotoFile> photoFilesByAge() {
+    std::vector<PhotoFile> photos;
     for (int number = 1; number <= PictureLocalHandle::kMaxPhotoNumber; ++number) {
-        const std::string picture = PictureLocalHandle::getPhotoNameWithAbleIdx(number);
-        if (!engine::FileUtils::instance().isFileExist(picture)) continue;
-        if (moveAside(picture, suffix).empty())
-            engine::log("PictureLocalHandle: could not keep %s aside; a new photo may replace it", picture.c_str());
+        const std::string path = PictureLocalHandle::getPhotoNameWithAbleIdx(number);
+        struct stat info {};
+        if (!engine::FileUtils::instance().isFileExist(path) || ::stat(path.c_str(), &info) != 0) continue;
+        photos.push_back({number, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
+    std::stable_sort(photos.begin(), photos.end(),
+                     [](const PhotoFile& a, const PhotoFile& b) { return a.modified < b.modified; });
+    return photos;
+}
+
+// Which picture sat where is lost with a damaged index, but the pictures themselves are still
+// there, named by their numbers. They are listed again as the wall would hold them after saving
+// them in the order they were written: the newest six wait (oldest in slot 1), the four before
+// them hang in the frames, and an eleventh, older still, is the one a new photo would replace.
+void rebuildFromPhotoFiles(engine::ValueMap& dic) {
+    std::vector<PhotoFile> photos = photoFilesByAge();
+    const std::size_t places = PictureLocalHandle::kWaitSlotCount + PictureLocalHandle::kFrameCount;
+    if (photos.size() > places) photos.erase(photos.begin(), photos.end() - static_cast<std::ptrdiff_t>(places));
+    const std::size_t waiting = std::min<std::size_t>(photos.size(), PictureLocalHandle::kWaitSlotCount);
+    const std::size_t framed = photos.size() - waiting;
+    dic.clear();
+    for (std::size_t i = 0; i < framed; ++i)
+        dic["photo_frame_" + std::to_string(i + 1)] = engine::Value(std::to_string(photos[i].number));
+    for (std::size_t i = 0; i < waiting; ++i)
+        dic["photo_wait_" + std::to_string(i + 1)] = engine::Value(std::to_string(photos[framed + i].number));
+    engine::log("PictureLocalHandle: listed %zu photo(s) found in the folder again (%zu waiting, %zu in frames)",
+                photos.size(), waiting, framed);
+}
+
+// The temporaries that interrupted saves of the index and of the pictures left behind.
+void removeStaleTemporaries() {
+    engine::removeStaleTemporaries(PictureLocalHandle::getPhotosLocationFilePath());
+    for (int number = 1; number <= PictureLocalHandle::kMaxPhotoNumber; ++number)
+        engine::removeStaleTemporaries(PictureLocalHandle::getPhotoNameWithAbleIdx(number));
 }
 
 } // namespace
@@ -85,12 +125,15 @@ void PictureLocalHandle::forgetPhotosLocationDic() {
 void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = getPhotosLocationFilePath();
+    removeStaleTemporaries();
     if (!files.isFileExist(path)) return; // nothing saved yet
     std::optional<std::string> text = files.readText(path);
     std::optional<engine::ValueMap> map;
     if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
     if (!map) {
         keepCorruptFileAside(path);
+        rebuildFromPhotoFiles(dic);
+        writeToFile();
         return;
     }
     dic = std::move(*map);

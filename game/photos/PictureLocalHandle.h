@@ -17,7 +17,9 @@ namespace game {
 /// and written back whole, through the safe writer, after every change. Values that are not a
 /// photo number count as empty (with a log line when the file is read), so no index entry can
 /// name a file other than the eleven photo files. A file that is not a readable dictionary is
-/// kept aside as "photosLocation.plist.corrupt-<unix time>" and the wall starts empty.
+/// kept aside as "photosLocation.plist.corrupt-<unix time>" and the index is made again from the
+/// photo files present (newest six waiting, the four before them in the frames) and written.
+/// Reading the index removes the temporaries that interrupted saves left beside it and the photos.
 class PictureLocalHandle {
 public:
     /// Number of wait slots, of frames, and the highest photo number.

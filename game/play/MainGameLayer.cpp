@@ -22,6 +22,7 @@
 #include "game/audio/VXUtils.h"
 #include "game/levels/GradeLayer.h"
 #include "game/levels/OutputConfirm.h"
+#include "game/levels/StoredStars.h"
 #include "game/levels/TargetLayer.h"
 #include "game/photos/ShareMenu.h"
 #include "game/play/ToolsScrollView.h"
@@ -195,20 +196,10 @@ void MainGameLayer::levelCompleted() {
 
 void MainGameLayer::storeBestStars() {
     if (levelIdx_ < kFirstLevel || levelIdx_ > kLastLevel) return;
-    if (stars_ <= storedStars(levelIdx_)) return; // a worse result never lowers the best
-    char key[48];
-    std::snprintf(key, sizeof key, kStarCountKeyPattern, levelIdx_);
-    auto& settings = engine::SettingsStore::instance();
-    // A failed write keeps the value in memory; the flush of a later change retries it.
-    if (!settings.setInteger(key, stars_) || !settings.flush())
-        engine::log("MainGameLayer: the %d stars of level %d could not be stored yet", stars_, levelIdx_);
+    StoredStars::keepBest(levelIdx_, stars_);
 }
 
-int MainGameLayer::storedStars(int level) {
-    char key[48];
-    std::snprintf(key, sizeof key, kStarCountKeyPattern, level);
-    return engine::SettingsStore::instance().getInteger(key, 0);
-}
+int MainGameLayer::storedStars(int level) { return StoredStars::read(level).stars; }
 
 void MainGameLayer::playRatingVoices() {
     VXAudio::sound.stopAllSounds();

@@ -101,7 +101,7 @@ public:
     void showResult();
     /// Lets the target panel go from busy, 8 s after the grading pop-up opened.
     void showResultActionEnd();
-    /// The stored best star count of `level` (0 when none).
+    /// The stored best star count of `level`, 0 to 3 (0 when none; see StoredStars).
     static int storedStars(int level);
 
     /// Authoring: opens the level-number pop-up for the check-file export.

@@ -98,6 +98,8 @@ TEST(ArmatureData, RejectsBrokenFilesWithALogLine) {
         {"a bone twice", rigWith("\"name\": \"back\"", "\"name\": \"arm\"")},
         {"a cycle", rigWith("\"name\": \"body\", \"parent\": \"\"", "\"name\": \"body\", \"parent\": \"arm\"")},
         {"a number that is text", rigWith("\"x\": 20", "\"x\": \"twenty\"")},
+        {"a number beyond a float", rigWith("\"x\": 20", "\"x\": 1e300")},
+        {"a scale beyond a float", rigWith("\"frame\": 6, \"x\": -4", "\"frame\": 6, \"scaleX\": -1e39, \"x\": -4")},
         {"a movement of no frames", rigWith("\"frames\": 6", "\"frames\": 0")},
         {"keys out of order", rigWith("\"frame\": 6, \"x\": -4", "\"frame\": 2, \"x\": -4")},
         {"a key without its frame", rigWith("\"frame\": 6, \"y\": 12", "\"y\": 12")},

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/files/SafeFile.h"
@@ -98,6 +100,53 @@ TEST(FileSafeWrite, AWriteThatFailsHalfWayKeepsTheOldFile) {
     EXPECT_EQ(folder.entryCount(), 1u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("writing failed"), std::string::npos) << log.lines[0];
+}
+
+// A new process that has the id of an earlier, killed one meets that one's temporaries under
+// the very names its own counter starts with.
+TEST(FileSafeWrite, TemporariesLeftUnderOurNamesDoNotStopAWrite) {
+    TempFolder folder;
+    const std::string target = folder.file("location_photo_3.jpg");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int n = 0; n < 10; ++n)
+            std::ofstream(target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(n)) << "stale " << n;
+        const char ok = engine::writeFileAtomically(target, "the photo") ? 'y' : 'n';
+        (void)!write(fds[1], &ok, 1);
+        _exit(0);
+    }
+    close(fds[1]);
+    char ok = 0;
+    EXPECT_EQ(read(fds[0], &ok, 1), 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(ok, 'y');
+    EXPECT_EQ(contentOf(target), "the photo");
+    EXPECT_EQ(contentOf(target + ".tmp-" + std::to_string(child) + "-9"), "stale 9"); // not ours to remove here
+    EXPECT_EQ(folder.entryCount(), 11u);
+    // The next load sweeps them: their process is gone.
+    EXPECT_EQ(engine::removeStaleTemporaries(target), 10);
+    EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+TEST(FileSafeWrite, OnlyTheTemporariesOfTheNamedFileMatchThePattern) {
+    struct Case {
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"settings.xml.tmp-12-0", true},       {"settings.xml.tmp-4194304-123", true},
+        {"settings.xml.tmp-12-", false},       {"settings.xml.tmp--0", false},
+        {"settings.xml.tmp-12-0x", false},     {"settings.xml.tmp-a-0", false},
+        {"settings.xml.tmp-12-0-1", false},    {"settings.xml", false},
+        {"other.xml.tmp-12-0", false},         {"xsettings.xml.tmp-12-0", false},
+        {"settings.xml.corrupt-12", false},    {"settings.xml.tmp-12-0/../x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::isTemporaryNameFor(c.name, "settings.xml"), c.matches) << c.name;
 }
 
 } // namespace

@@ -151,4 +151,61 @@ TEST(FileUtils, PlainFileNamesCannotLeaveTheirFolder) {
     }
 }
 
+// A reader that looks up a name and then reads what it found (the particle files do) must get
+// the same file as one that opens the found path itself (the pictures do), however the asset
+// folder was given and wherever the process stands now.
+TEST_F(FileUtilsTest, ARelativeAssetFolderGivesAbsolutePathsThatEveryReaderFindsAgain) {
+    const std::string tip = put("particles/playTip.plist", "tip");
+    const fs::path saved = fs::current_path();
+    fs::current_path(fs::path(root_).parent_path());
+    files().setAssetRoot(fs::path(root_).filename().string());
+    files().setSearchPaths({"image", "particles"});
+    const std::string found = files().fullPathForFilename("playTip.plist");
+    fs::current_path(fs::path(root_) / "particles"); // another working folder from here on
+    LogCapture log;
+    EXPECT_EQ(found, tip);
+    EXPECT_EQ(files().fullPathForFilename(found), tip);
+    EXPECT_EQ(files().readText(found).value_or(""), "tip");
+    EXPECT_EQ(files().readText("playTip.plist").value_or(""), "tip");
+    EXPECT_EQ(files().assetRoot(), root_ + "/");
+    fs::current_path(saved);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST_F(FileUtilsTest, ResourceNamesCannotClimbOutOfTheAssetFolders) {
+    put("image/home_title.png");
+    put("../outside-" + fs::path(root_).filename().string() + ".txt");
+    files().setSearchPaths({"image"});
+    LogCapture log;
+    for (const std::string& name : {"../outside-" + fs::path(root_).filename().string() + ".txt",
+                                    std::string("image/../image/home_title.png"), std::string("..")}) {
+        EXPECT_EQ(files().fullPathForFilename(name), "") << name;
+        EXPECT_FALSE(files().isFileExist(name)) << name;
+        EXPECT_FALSE(files().readData(name)) << name;
+    }
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.front().find("cannot climb out"), std::string::npos) << log.lines.front();
+    fs::remove(fs::path(root_).parent_path() / ("outside-" + fs::path(root_).filename().string() + ".txt"));
+}
+
+TEST_F(FileUtilsTest, ReadsDoNotFollowLinksOutOfTheDataFolder) {
+    const std::string savedWritable = files().writablePath();
+    const std::string data = root_ + "/data";
+    files().setWritablePath(data);
+    const std::string secret = put("secret.txt", "not the game's");
+    std::ofstream(data + "/location_photo_2.jpg") << "photo";
+    fs::create_symlink(secret, data + "/location_photo_1.jpg");
+    fs::create_symlink(data + "/location_photo_2.jpg", data + "/location_photo_3.jpg"); // stays inside
+    fs::create_directory_symlink(root_, data + "/up");
+    LogCapture log;
+    EXPECT_FALSE(files().isFileExist(data + "/location_photo_1.jpg"));
+    EXPECT_FALSE(files().readData(data + "/location_photo_1.jpg"));
+    EXPECT_FALSE(files().readText(data + "/up/secret.txt"));
+    EXPECT_EQ(files().readText(data + "/location_photo_3.jpg").value_or(""), "photo");
+    EXPECT_EQ(files().readText(secret).value_or(""), "not the game's"); // named directly, not through the data folder
+    files().setWritablePath(savedWritable);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.front().find("a link leads out of the data folder"), std::string::npos) << log.lines.front();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
@@ -41,7 +42,6 @@ ValueMap everyKind() {
         {"unicode", Value("Prinzessin 公主 🎀 é")},
         {"spaces", Value("  two  ")},
         {"lines", Value("one\ntwo\tthree\r\nfour\rfive")},
-        {"controls", Value("bell\x07 escape\x1b")},
         {"onlySpaces", Value("\n  \n")},
         {"empty", Value("")},
         {"zero", Value(0)},
@@ -148,6 +148,95 @@ TEST(PropertyList, BrokenInputGivesEmptyResultAndSaysWhy) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
     }
+}
+
+TEST(PropertyList, AValueThatCannotBeReadIsLeftOutAloneAndTheRestIsKept) {
+    const char* text = R"(<plist><dict>
+        <key>LevelOption_0_starCount</key><integer>3</integer>
+        <key>huge</key><integer>99999999999999999999</integer>
+        <key>LanguageType</key><integer>2</integer>
+        <key>odd</key><uid>7</uid>
+        <key>nested</key><dict><key>bad</key><real>1.5.2</real><key>good</key><string>kept</string></dict>
+        <key>list</key><array><integer>1</integer><integer>x</integer><integer>3</integer></array>
+        <key>last</key><true/>
+    </dict></plist>)";
+    LogCapture log;
+    std::size_t dropped = 0;
+    std::optional<ValueMap> map = PropertyList::tryParseDictionary(text, "settings.xml", &dropped);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(dropped, 4u);
+    EXPECT_EQ(*map, (ValueMap{{"LevelOption_0_starCount", Value(3)},
+                              {"LanguageType", Value(2)},
+                              {"nested", Value(ValueMap{{"good", Value("kept")}})},
+                              {"list", Value(ValueVector{Value(1), Value(3)})},
+                              {"last", Value(true)}}));
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_NE(log.lines[0].find("settings.xml"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("\"huge\""), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("bad <integer>"), std::string::npos) << log.lines[0];
+}
+
+// What a strict reader refuses: bytes that are not UTF-8, and characters XML 1.0 does not allow,
+// raw or as references.
+bool isValidXmlText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return false;
+            if (lead == '&' && text.compare(i, 2, "&#") == 0) {
+                const std::size_t end = text.find(';', i);
+                const long code = std::strtol(text.c_str() + i + 2, nullptr, 10);
+                if (end == std::string::npos || (code < 0x20 && code != 9 && code != 10 && code != 13)) return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+            code == 0xFFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST(PropertyList, TheWriterMakesOnlyValidDocuments) {
+    struct Case {
+        std::string written;
+        std::string readBack;
+    };
+    const Case cases[] = {
+        {"bell\x07 escape\x1b del\x7f", "bell escape del\x7f"},   // controls XML cannot hold are left out
+        {"cr\r lf\n tab\t", "cr\r lf\n tab\t"},                      // the allowed ones are kept exactly
+        {"cut \xC3", "cut \xEF\xBF\xBD"},                              // a sequence cut short
+        {"lone \x80\xBF end", "lone \xEF\xBF\xBD\xEF\xBF\xBD end"},   // continuation bytes alone
+        {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},  // an overlong '/'
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"not a char \xEF\xBF\xBF", "not a char \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"too high \xF4\x90\x80\x80", "too high \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"good \xF0\x9F\x8E\x80 \xE5\x85\xAC \xC3\xA9", "good \xF0\x9F\x8E\x80 \xE5\x85\xAC \xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string text = PropertyList::formatDictionary({{c.written, Value(c.written)}});
+        EXPECT_TRUE(isValidXmlText(text)) << text;
+        ValueMap back = PropertyList::parseDictionary(text);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back.begin()->first, c.readBack);
+        EXPECT_EQ(back.begin()->second, Value(c.readBack));
+    }
+    // Texts read are made valid the same way, so what is read is written and read back unchanged.
+    const ValueMap read = PropertyList::parseDictionary("<dict><key>k\x01</key><string>a&#7;b\xC3 c&#13;</string></dict>");
+    EXPECT_EQ(read, (ValueMap{{"k", Value("ab\xEF\xBF\xBD c\r")}}));
+    EXPECT_EQ(PropertyList::parseDictionary(PropertyList::formatDictionary(read)), read);
 }
 
 TEST(PropertyList, DeepNestingIsRefusedNotFollowedToTheEndOfTheStack) {

@@ -125,6 +125,48 @@ TEST_F(SettingsStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(SettingsStoreTest, OneUnreadableValueLosesOnlyItselfAndTheFileAsItWasIsKept) {
+    const std::string text =
+        "<plist><dict><key>LevelOption_0_starCount</key><integer>3</integer>"
+        "<key>LevelOption_1_starCount</key><integer>99999999999999999999</integer>"
+        "<key>LevelOption_2_isEnabled</key><true/></dict></plist>";
+    writeSettingsFile(text);
+    LogCapture log;
+    restart();
+    EXPECT_EQ(store().getInteger("LevelOption_0_starCount"), 3);
+    EXPECT_TRUE(store().getBool("LevelOption_2_isEnabled"));
+    EXPECT_FALSE(store().hasKey("LevelOption_1_starCount"));
+    EXPECT_TRUE(log.mentions("LevelOption_1_starCount"));
+    std::vector<std::string> copies = corruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    std::ifstream in(folder_ + "/" + copies[0]);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), text);
+
+    // The next save keeps what was read; a clean file is not copied again.
+    EXPECT_TRUE(store().setInteger("LevelOption_1_starCount", 2));
+    restart();
+    EXPECT_EQ(store().getInteger("LevelOption_0_starCount"), 3);
+    EXPECT_EQ(store().getInteger("LevelOption_1_starCount"), 2);
+    EXPECT_EQ(corruptCopies().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, LoadingRemovesOnlyStaleTemporariesOfTheSettingsFile) {
+    EXPECT_TRUE(store().setInteger("LanguageType", 1));
+    const std::string left[] = {"settings.xml.tmp-999999999-0", "settings.xml.tmp-1-7"}; // no such process / not ours
+    const std::string others[] = {"settings.xml.tmp-999999999-x", "settings.xml.tmp-", "other.xml.tmp-999999999-0",
+                                  "settings.xml.corrupt-1", "settings.xmltmp-999999999-0"};
+    for (const std::string& name : left) std::ofstream(folder_ + "/" + name) << "<plist><dict";
+    for (const std::string& name : others) std::ofstream(folder_ + "/" + name) << "keep";
+    restart();
+    EXPECT_FALSE(fs::exists(folder_ + "/" + left[0]));
+    // Process 1 is alive in any system, so its temporary counts as a save in flight.
+    EXPECT_TRUE(fs::exists(folder_ + "/" + left[1]));
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder_ + "/" + name)) << name;
+    EXPECT_EQ(store().getInteger("LanguageType"), 1);
+}
+
 TEST_F(SettingsStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
     LogCapture log;
     writeSettingsFile("<broken");

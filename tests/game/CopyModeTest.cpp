@@ -126,7 +126,7 @@ TEST_F(CopyModeTest, DoneKeepsTheBestStarsAndPlaysTheVoiceOfTheResult) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> steps;
-        std::optional<int> storedBefore;
+        std::optional<engine::Value> storedBefore;
         int stars;
         std::optional<int> storedAfter; // none: nothing stored
         const char* voice;
@@ -137,6 +137,10 @@ TEST_F(CopyModeTest, DoneKeepsTheBestStarsAndPlaysTheVoiceOfTheResult) {
         {"two stars keep a stored three", {{56, 3}}, 3, 2, 3, "Princess_Rating:001"},
         {"no star stores nothing", {{58, 1}}, std::nullopt, 0, std::nullopt, "Princess_Rating:002"},
         {"no star loses no star", {{58, 1}}, 2, 0, 2, "Princess_Rating:002"},
+        // Values no grading stores are no result: a real one replaces them.
+        {"two stars replace a huge number", {{56, 3}}, engine::Value(std::int64_t{99999999999}), 2, 2, "Princess_Rating:001"},
+        {"two stars replace a clamped nine", {{56, 3}}, 9, 2, 2, "Princess_Rating:001"},
+        {"no star replaces 1e308", {{58, 1}}, engine::Value(1e308), 0, 0, "Princess_Rating:002"},
     };
     const std::string key = "LevelOption_0_starCount";
     for (const Case& c : cases) {
@@ -144,7 +148,7 @@ TEST_F(CopyModeTest, DoneKeepsTheBestStarsAndPlaysTheVoiceOfTheResult) {
         scene_->removeAllChildren();
         auto& settings = engine::SettingsStore::instance();
         settings.remove(key);
-        if (c.storedBefore) settings.setInteger(key, *c.storedBefore);
+        if (c.storedBefore) settings.setValue(key, *c.storedBefore);
         MainGameLayer* layer = startLevelReady(0);
         ASSERT_NE(layer, nullptr);
         applySteps(*layer, c.steps);
@@ -160,6 +164,7 @@ TEST_F(CopyModeTest, DoneKeepsTheBestStarsAndPlaysTheVoiceOfTheResult) {
         EXPECT_EQ(engine::SettingsStore::instance().hasKey(key), c.storedAfter.has_value());
         if (c.storedAfter) {
             EXPECT_EQ(MainGameLayer::storedStars(0), *c.storedAfter);
+            EXPECT_EQ(engine::SettingsStore::instance().getValue(key), engine::Value(*c.storedAfter));
         }
         runFor(0.2);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -186,31 +187,49 @@ TEST_F(PictureLocalHandleTest, AnEntryWhosePictureFileIsGoneReportsNoPicture) {
     EXPECT_EQ(PictureLocalHandle::getPhotoName("photo_wait_%d", 1), folder_ + "/location_photo_5.jpg");
 }
 
-TEST_F(PictureLocalHandleTest, ACorruptIndexIsKeptAsideAndTheWallStartsEmpty) {
+TEST_F(PictureLocalHandleTest, ACorruptIndexIsKeptAsideAndThePhotosPresentAreListedAgain) {
     const std::string damaged = "<?xml version=\"1.0\"?><plist><dict><key>photo_wait_1</key><string>3";
+    // Eleven pictures written oldest first as 5, 1, 2, ... (photo 5 is the one a new photo would
+    // replace); other files in the folder are not photos.
+    const int byAge[] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+    const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    int minute = 0;
+    for (int n : byAge) {
+        writePhoto(n);
+        fs::last_write_time(PictureLocalHandle::getPhotoNameWithAbleIdx(n), start + std::chrono::minutes(minute++));
+    }
+    std::ofstream(folder_ + "/location_photo_12.jpg") << "not ours";
     std::ofstream(indexPath()) << damaged;
-    writePhoto(3);
     testsupport::LogCapture log;
 
-    EXPECT_TRUE(PictureLocalHandle::sharePhotosLocationDic().empty());
-    EXPECT_TRUE(log.contains("photo index")) << (log.lines().empty() ? "" : log.lines().back());
+    EXPECT_EQ(waitArea(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
+    for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_EQ(PictureLocalHandle::getPhotoNameWithFrameIdx(frame), PictureLocalHandle::getPhotoNameWithAbleIdx(frame));
+    EXPECT_TRUE(log.contains("damaged"));
+    EXPECT_TRUE(log.contains("listed 10 photo(s)"));
     std::string aside;
     for (const std::string& name : filesInFolder()) {
         if (name.rfind("photosLocation.plist.corrupt-", 0) == 0) aside = name;
+        EXPECT_EQ(name.find("location_photo_3.jpg."), std::string::npos) << "no picture is moved aside: " << name;
     }
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(contentOf(folder_ + "/" + aside), damaged);
-    EXPECT_EQ(PictureLocalHandle::getPhotoNameWithWaitIdx(1), "");
-    // The picture saved before went aside with the index, so no new photo can overwrite it.
-    const std::string suffix = aside.substr(std::string("photosLocation.plist").size());
-    EXPECT_TRUE(std::filesystem::exists(folder_ + "/location_photo_3.jpg" + suffix));
-    EXPECT_FALSE(std::filesystem::exists(folder_ + "/location_photo_3.jpg"));
+    EXPECT_EQ(contentOf(PictureLocalHandle::getPhotoNameWithAbleIdx(3)), "jpeg 3");
 
-    // The game goes on with new pictures.
-    ASSERT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 1);
-    EXPECT_TRUE(PictureLocalHandle::addWaitIdx(1));
+    // The rebuilt index is written at once, and the next photo takes the oldest's number.
     restart();
-    EXPECT_EQ(waitArea(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(waitArea(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 5);
+}
+
+TEST_F(PictureLocalHandleTest, ACorruptIndexWithFewPhotosPutsThemAllInTheWaitArea) {
+    writePhoto(4);
+    writePhoto(2);
+    fs::last_write_time(PictureLocalHandle::getPhotoNameWithAbleIdx(4), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    std::ofstream(indexPath()) << "not a property list";
+    EXPECT_EQ(waitArea(), (std::vector<int>{4, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(PictureLocalHandle::getPhotoNameWithFrameIdx(1), "");
+    EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 1);
 }
 
 TEST_F(PictureLocalHandleTest, ValuesThatAreNotPhotoNumbersCountAsEmptyAndNameNoFile) {

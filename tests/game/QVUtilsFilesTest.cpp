@@ -95,8 +95,8 @@ TEST_F(QVUtilsFilesTest, DeleteAndCopyStayInTheGameFolders) {
     // Copy: into the writable and the temporary folder; never out, never onto itself.
     EXPECT_TRUE(QVUtils::copyFile((dataDir() + "a.txt").c_str(), (dataDir() + "b.txt").c_str()));
     EXPECT_EQ(read(dataDir() + "b.txt"), "hello");
-    EXPECT_TRUE(QVUtils::copyFile((dataDir() + "a.txt").c_str(), (outside + "tmp/c.txt").c_str()));
-    EXPECT_EQ(read(outside + "tmp/c.txt"), "hello");
+    EXPECT_TRUE(QVUtils::copyFile((dataDir() + "a.txt").c_str(), (outside + "tmp/screenshot.png").c_str()));
+    EXPECT_EQ(read(outside + "tmp/screenshot.png"), "hello");
     EXPECT_FALSE(QVUtils::copyFile((dataDir() + "a.txt").c_str(), (outside + "keep.txt").c_str()));
     EXPECT_FALSE(QVUtils::copyFile((dataDir() + "a.txt").c_str(), (dataDir() + "../outside/keep.txt").c_str()));
     EXPECT_EQ(read(outside + "keep.txt"), "mine");
@@ -116,6 +116,41 @@ TEST_F(QVUtilsFilesTest, DeleteAndCopyStayInTheGameFolders) {
     EXPECT_EQ(QVUtils::deleteFile("keep.txt"), -1);
     EXPECT_TRUE(fs::exists(outside + "keep.txt"));
     EXPECT_TRUE(logged("refused to delete"));
+}
+
+TEST_F(QVUtilsFilesTest, TheHostsFoldersCountOnlyWhenUsableAndOnlyForTheGamesOwnFiles) {
+    const std::string album = outside + "album/";
+    fs::create_directories(album);
+    host.answers[5] = album;
+    write(outside + "tmp/other.txt", "theirs");
+    struct Case {
+        std::string path;
+        bool owned;
+    };
+    const Case cases[] = {
+        {outside + "tmp/screenshot.jpg", true},         {outside + "tmp/screenshot.png", true},
+        {outside + "tmp/other.txt", false},             {outside + "tmp/sub/screenshot.png", false},
+        {outside + "tmp/../keep.txt", false},           {album + "belvora_20260101120000.jpg", true},
+        {album + "20260101120000.png", true},           {album + "belvora_2026.jpg", false},
+        {album + "belvora_20260101120000.gif", false},  {album + "notes.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QVUtils::isInOwnedFolder(c.path), c.owned) << c.path;
+    EXPECT_EQ(QVUtils::deleteFile((outside + "tmp/other.txt").c_str()), -1);
+    EXPECT_EQ(read(outside + "tmp/other.txt"), "theirs");
+
+    // Answers that would widen what is the game's: relative, missing, the root, a file.
+    write(outside + "a-file", "x");
+    for (const std::string& answer : {std::string("tmp/"), outside + "missing/", std::string("/"),
+                                      std::string("/tmp/../"), outside + "a-file"}) {
+        SCOPED_TRACE(answer);
+        host.answers[40] = answer;
+        host.answers[5] = answer;
+        EXPECT_EQ(QVUtils::getTemporaryFolderPath(), "");
+        EXPECT_EQ(QVUtils::getAlbumFolderPath(""), "");
+        EXPECT_FALSE(QVUtils::isInOwnedFolder(outside + "tmp/screenshot.png"));
+        EXPECT_FALSE(QVUtils::isInOwnedFolder("/screenshot.png"));
+    }
+    EXPECT_TRUE(logged("is not an absolute, existing folder"));
 }
 
 TEST_F(QVUtilsFilesTest, PrivateFoldersAreReadDirectly) {
