@@ -95,6 +95,15 @@ bool drawParticles(const std::string& dir) {
     heartPath(cr, 32, 34, 28);
     fillSoft(cr, kWhite, 3);
   });
+  // The celebration's confetti: a big star carrying a heart in a deeper shade of its tint.
+  ok &= writePicture(dir + "/part_starheart.png", 64, 64, [](cairo_t* cr) {
+    glow(cr, 32, 33, 31, kWhite, 0.4);
+    starPath(cr, 32, 34, 28, 0.5);
+    fillSoft(cr, kWhite, 5);
+    heartPath(cr, 32, 36, 15);
+    cairo_set_source_rgba(cr, 0.62, 0.62, 0.62, 1);
+    cairo_fill(cr);
+  });
   ok &= writePicture(dir + "/part_petal.png", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 32, 6);
     cairo_curve_to(cr, 56, 20, 50, 50, 32, 58);
