@@ -105,8 +105,10 @@ engine::Node* createLevelSelect() {
 } // namespace
 
 engine::Rect StartLayer::getPhotoBtnRectWithIdx(int i) {
+    // Frame 1 hangs low enough that its frame and hanger stay on a 3:4 screen, which cuts 64
+    // points off the top of the design.
     switch (i) {
-    case 1: return {135, 858, 187, 188};
+    case 1: return {135, 828, 187, 188};
     case 2: return {112, 542, 165, 159};
     case 3: return {331, 658, 180, 181};
     default: return {475, 853, 159, 161};

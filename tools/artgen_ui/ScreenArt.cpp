@@ -2,6 +2,7 @@
 #include "Catalog.h"
 #include "Motifs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -494,8 +495,10 @@ void borderPicture(cairo_t* cr, int n) {
     }
     cairo_restore(cr);
   }
-  // Corner bows.
-  const double corners[4][2] = {{in, in}, {kW - in, in}, {in, kH - in}, {kW - in, kH - in}};
+  // Corner bows, a little inside the frame's corners so that they stay whole on a 9:16 screen
+  // (60 points cut off each side) and on a 3:4 one (64 off the top and the bottom).
+  const double bow = in + 14;
+  const double corners[4][2] = {{bow, bow}, {kW - bow, bow}, {bow, kH - bow}, {kW - bow, kH - bow}};
   for (auto& c : corners) {
     for (int side = -1; side <= 1; side += 2) {
       cairo_new_path(cr);
@@ -714,14 +717,14 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_fill(cr);
                     }
                     for (int i = 0; i < 50; ++i) heart(cr, 42 + (i % 13) * 60.0, 40 + (i / 13) * 240.0 + (i % 2) * 120, 8, pal::pink);
-                    // Bunting along the top.
-                    cairo_move_to(cr, 0, 30);
-                    cairo_curve_to(cr, 250, 80, 520, 80, kW, 30);
+                    // Bunting along the top, below the 64 points a 3:4 screen cuts off.
+                    cairo_move_to(cr, 0, 74);
+                    cairo_curve_to(cr, 250, 124, 520, 124, kW, 74);
                     setColor(cr, pal::violet);
                     cairo_set_line_width(cr, 4);
                     cairo_stroke(cr);
                     for (int i = 0; i < 12; ++i) {
-                      const double x = 30 + i * 64.0, y = 30 + std::sin(M_PI * x / kW) * 40;
+                      const double x = 30 + i * 64.0, y = 74 + std::sin(M_PI * x / kW) * 40;
                       cairo_move_to(cr, x - 20, y);
                       cairo_line_to(cr, x + 20, y);
                       cairo_line_to(cr, x, y + 36);
@@ -745,20 +748,20 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     drawFlower(cr, 690, 870, 44, pal::lemon, pal::rose, 5);
                     // Photo frames with windows.
                     struct R { double x, y, w, h; Rgb c; };
-                    const R rects[4] = {{135, 106, 187, 188, pal::sun},
+                    const R rects[4] = {{135, 136, 187, 188, pal::sun},
                                         {112, 451, 165, 159, pal::sky},
                                         {331, 313, 180, 181, pal::pink},
                                         {475, 138, 159, 161, pal::mint}};
                     for (const R& r : rects) {
                       softShadow(cr, r.x + r.w / 2, r.y + r.h + 34, r.w * 0.6, 12, 0.25);
-                      cairo_move_to(cr, r.x + r.w / 2, r.y - 24);
-                      cairo_line_to(cr, r.x + r.w / 2 - 40, r.y - 60);
-                      cairo_line_to(cr, r.x + r.w / 2 + 40, r.y - 60);
+                      cairo_move_to(cr, r.x + r.w / 2, r.y - 22);
+                      cairo_line_to(cr, r.x + r.w / 2 - 36, r.y - 44);
+                      cairo_line_to(cr, r.x + r.w / 2 + 36, r.y - 44);
                       cairo_close_path(cr);
                       setColor(cr, darker(r.c), 0.8);
                       cairo_set_line_width(cr, 4);
                       cairo_stroke(cr);
-                      heart(cr, r.x + r.w / 2, r.y - 60, 16, pal::rose);
+                      heart(cr, r.x + r.w / 2, r.y - 44, 15, pal::rose);
                       roundedRect(cr, r.x - 22, r.y - 22, r.w + 44, r.h + 44, 30);
                       fillCandy(cr, r.c, r.x - 22, r.y - 22, r.w + 44, r.h + 44, 5);
                       roundedRect(cr, r.x - 10, r.y - 10, r.w + 20, r.h + 20, 20);
@@ -774,13 +777,24 @@ void addScreenJobs(std::vector<Job>& jobs) {
                         star(cr, gx, gy, 14, pal::white, 3);
                       }
                     }
+                    // Each window stops short of the photo hung in the frame below it: a photo
+                    // hangs 22 points above its frame's top, and photo 3's top reaches into the
+                    // bottom of frame 4.
+                    auto window = [&rects](int i) {
+                      R w = rects[i];
+                      const R& below = rects[2];
+                      if (i == 3) w.h = std::min(w.h, below.y - 22 - 4 - w.y);
+                      return w;
+                    };
                     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-                    for (const R& r : rects) {
+                    for (int i = 0; i < 4; ++i) {
+                      const R r = window(i);
                       roundedRect(cr, r.x, r.y, r.w, r.h, 12);
                       cairo_fill(cr);
                     }
                     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-                    for (const R& r : rects) {
+                    for (int i = 0; i < 4; ++i) {
+                      const R r = window(i);
                       roundedRect(cr, r.x, r.y, r.w, r.h, 12);
                       setColor(cr, darker(r.c));
                       cairo_set_line_width(cr, 4);

@@ -95,13 +95,15 @@ bool drawParticles(const std::string& dir) {
     heartPath(cr, 32, 34, 28);
     fillSoft(cr, kWhite, 3);
   });
-  // The celebration's confetti: a big star carrying a heart in a deeper shade of its tint.
+  // The celebration's confetti: a big star in a slightly deeper shade of its tint, carrying a
+  // bright heart.
   ok &= writePicture(dir + "/part_starheart.png", 64, 64, [](cairo_t* cr) {
     glow(cr, 32, 33, 31, kWhite, 0.4);
     starPath(cr, 32, 34, 28, 0.5);
-    fillSoft(cr, kWhite, 5);
+    cairo_set_source_rgba(cr, 0.82, 0.82, 0.82, 1);
+    cairo_fill(cr);
     heartPath(cr, 32, 36, 15);
-    cairo_set_source_rgba(cr, 0.62, 0.62, 0.62, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
   });
   ok &= writePicture(dir + "/part_petal.png", 64, 64, [](cairo_t* cr) {
