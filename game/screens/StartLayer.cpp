@@ -138,6 +138,7 @@ bool StartLayer::init() {
     sideMenu_->setDelegate(this);
     addChild(sideMenu_, kSideMenuZ);
     addPhotoWall();
+    fitWallToScreen();
 
     if (openLevelSelect_) {
         scheduleOnce("showCustomesPass", [this](float) { showCustomesPass(); }, kLevelSelectDelay);
@@ -161,15 +162,57 @@ void StartLayer::playMusic() {
     if (!file.empty()) VXUtils::playBackgroundMusic(file.c_str(), row->volume);
 }
 
+// The room fills the screen behind everything; the frames stand in front of the photos, which
+// show through their windows. A missing picture leaves the photos bare (the engine logs it); the
+// screen still works.
 void StartLayer::addBackground() {
     const engine::Director& director = engine::Director::instance();
     const engine::Vec2 origin = director.visibleOrigin();
     const engine::Size visible = director.visibleSize();
-    // A missing picture leaves the photos bare (the engine logs it); the screen still works.
-    if (engine::Sprite* background = engine::Sprite::create("start_bg.png")) {
-        background->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
-        addChild(background, kBackgroundZ);
+    const engine::Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
+    room_ = engine::Sprite::create("start_bg.png");
+    if (room_) {
+        room_->setPosition(centre);
+        addChild(room_, kRoomZ);
     }
+    if (engine::Sprite* frames = engine::Sprite::create("start_frames.png")) {
+        frames->setPosition(centre);
+        addChild(frames, kBackgroundZ);
+    }
+}
+
+// On a screen narrower than the wall (a tall phone), the whole layer shrinks about the screen's
+// centre until the frames and the mode buttons fit, and what is laid out on the visible area
+// itself (the room, the side menu, the pop-ups) is scaled back to full size.
+void StartLayer::fitWallToScreen() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::Vec2 origin = director.visibleOrigin();
+    const engine::Size visible = director.visibleSize();
+    const engine::Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
+    float halfWidth = 0, halfHeight = 0;
+    auto cover = [&](const engine::Rect& box) {
+        halfWidth = std::max({halfWidth, centre.x - box.minX(), box.maxX() - centre.x});
+        halfHeight = std::max({halfHeight, centre.y - box.minY(), box.maxY() - centre.y});
+    };
+    for (int i = 1; i <= kFrameCount; ++i) {
+        const engine::Rect frame = getPhotoBtnRectWithIdx(i);
+        // The frame's border, its corner stars and its hanger reach beyond the rectangle.
+        cover({frame.minX() - 30, frame.minY() - 30, frame.size.width + 60, frame.size.height + 90});
+    }
+    for (const SoundMenuItem* button : {freeButton_, copyButton_}) cover(restingBoxOf(button));
+    float scale = 1;
+    if (halfWidth > 0) scale = std::min(scale, (visible.width / 2 - kWallMargin) / halfWidth);
+    if (halfHeight > 0) scale = std::min(scale, (visible.height / 2 - kWallMargin) / halfHeight);
+    if (scale >= 1) return;
+    wallScale_ = scale;
+    setScale(scale);
+    if (room_) room_->setScale(1 / scale);
+    if (sideMenu_) sideMenu_->setScale(1 / scale);
+}
+
+void StartLayer::addFullSize(engine::Node* child, int z, int tag) {
+    child->setScale(1 / wallScale_);
+    addChild(child, z, tag);
 }
 
 bool StartLayer::addModeButtons() {
@@ -277,7 +320,7 @@ void StartLayer::showCustomesPass() {
         JNICommon::showMoreGameButton(5, 5, 2, 2, true);
         return;
     }
-    addChild(levelSelect, kLevelSelectZ, kPopupTag);
+    addFullSize(levelSelect, kLevelSelectZ, kPopupTag);
     if (guideNode_ && DirectHandle::getDirectIdx() == kTipCopyButton) removeGuide();
 }
 
@@ -291,7 +334,7 @@ void StartLayer::openPhotos(engine::Node* button) {
         return;
     }
     popup->setDelegate(this);
-    addChild(popup, kPhotoPopupZ, kPopupTag);
+    addFullSize(popup, kPhotoPopupZ, kPopupTag);
     if (guideNode_ && DirectHandle::getDirectIdx() == kTipPhotoFrame) removeGuide();
 }
 

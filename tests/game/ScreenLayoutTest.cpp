@@ -27,6 +27,7 @@
 #include "game/screens/HomePageScene.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/SoundMenuItem.h"
+#include "game/screens/StartLayer.h"
 #include "game/support/GameTest.h"
 #include "game/support/RecordingHost.h"
 
@@ -147,6 +148,18 @@ TEST_F(ScreenLayoutTest, EveryShownButtonLiesInsideTheVisibleArea) {
         {"title", [this] {
              Director::instance().runWithScene(game::HomePageScene::initScene());
              runFor(3.0);
+         }},
+        {"start", [this] {
+             auto* start = new game::StartLayer(false);
+             ASSERT_TRUE(start->init());
+             start->autorelease();
+             showAlone(start, 2.0);
+         }},
+        {"start with the level select", [this] {
+             auto* start = new game::StartLayer(true);
+             ASSERT_TRUE(start->init());
+             start->autorelease();
+             showAlone(start, 2.5);
          }},
         {"free play", [this] {
              Director::instance().runWithScene(game::MainGameLayer::createFreeModeScene());

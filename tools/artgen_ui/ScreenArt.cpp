@@ -746,7 +746,11 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     drawFlower(cr, 80, 870, 44, pal::pink, pal::lemon, 5);
                     drawBush(cr, 690, 990, 110, pal::teal);
                     drawFlower(cr, 690, 870, 44, pal::lemon, pal::rose, 5);
-                    // Photo frames with windows.
+                  }});
+  // The photo frames with their windows, on a picture of their own: on a narrow screen the
+  // frames, their photos and the mode buttons shrink together while the room stays full size.
+  jobs.push_back({"start_frames.png", kW, kH, [](Picture& p) {
+                    cairo_t* cr = p.cr();
                     struct R { double x, y, w, h; Rgb c; };
                     const R rects[4] = {{135, 136, 187, 188, pal::sun},
                                         {112, 451, 165, 159, pal::sky},
@@ -801,32 +805,13 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_stroke(cr);
                     }
                   }});
-  for (int i = 1; i <= 4; ++i) {
-    jobs.push_back({"photo_defFrame" + std::to_string(i) + ".jpg", 327, 486, [i](Picture& p) {
-                      cairo_t* cr = p.cr();
-                      const Rgb tops[4] = {hex(0xFFD3E6), hex(0xD7F4FF), hex(0xE6DAFF), hex(0xD3F7EA)};
-                      verticalGradient(cr, 0, 486, tops[i - 1], pal::cream, 0, 327);
-                      for (int k = 0; k < 12; ++k) heart(cr, 30 + (k % 4) * 90.0, 60 + (k / 4) * 120.0, 10, pal::white);
-                      scatterSparkles(cr, 60 + i, 10, 40, 300, 330, 10, 6, 14, pal::white, 0.9);
-                      Portrait pt;
-                      const int skins[4] = {0, 2, 1, 2};
-                      const HairStyle styles[4] = {HairStyle::Straight, HairStyle::Curly, HairStyle::Braided, HairStyle::Bun};
-                      const unsigned hairs[4] = {0xF2C46B, 0x2E2020, 0x8A5A3C, 0x5A3A2A};
-                      const Accessory acc[4] = {Accessory::Tiara, Accessory::Bow, Accessory::Flower, Accessory::Tiara};
-                      const unsigned accents[4] = {0xFF8FB8, 0xFFC93C, 0x7FE0C4, 0xC9A7FF};
-                      pt.skin = skins[i - 1];
-                      pt.hair = styles[i - 1];
-                      pt.hairColor = hex(hairs[i - 1]);
-                      pt.accessory = acc[i - 1];
-                      pt.accent = hex(accents[i - 1]);
-                      pt.lids = hex(accents[i % 4]);
-                      drawPortrait(cr, 163, 200, 72, pt);
-                    }});
-  }
+  // The start screen's default photos and the level tiles show the princess herself: levelbuild
+  // renders them from the model with a look. Drawn here are only the tiles' backdrop and their
+  // frame with the level number, which it lays under and over the portrait.
   for (int level = 0; level < 18; ++level) {
-    jobs.push_back({"lsl_tm_" + std::to_string(level) + ".png", 172, 152, [level](Picture& p) {
+    const Portrait pt = levelPortrait(level);
+    jobs.push_back({"lsl_tm_bg_" + std::to_string(level) + ".png", 172, 152, [level, pt](Picture& p) {
                       cairo_t* cr = p.cr();
-                      const Portrait pt = levelPortrait(level);
                       roundedRect(cr, 2, 2, 168, 148, 22);
                       cairo_save(cr);
                       cairo_clip_preserve(cr);
@@ -837,8 +822,10 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_fill(cr);
                       cairo_pattern_destroy(g);
                       scatterSparkles(cr, 200 + level, 4, 4, 164, 100, 5, 4, 9, pal::white, 0.9);
-                      drawPortrait(cr, 90, 72, 38, pt);
                       cairo_restore(cr);
+                    }});
+    jobs.push_back({"lsl_tm_top_" + std::to_string(level) + ".png", 172, 152, [level, pt](Picture& p) {
+                      cairo_t* cr = p.cr();
                       roundedRect(cr, 2, 2, 168, 148, 22);
                       setColor(cr, darker(pt.accent));
                       cairo_set_line_width(cr, 4);
