@@ -76,6 +76,18 @@ std::string defaultPhotoName(int i) {
     return name;
 }
 
+// A photo hangs from its top centre over its frame, scaled to cover the frame: what would reach
+// past the frame's sides or below its bottom is cut from the picture, so that only the frame's
+// window shows it (the top, 22 points above the frame, stays behind the frame's border).
+void cropToFrame(engine::Sprite* photo, const engine::Rect& frame) {
+    const float scale = photo->scale();
+    if (scale <= 0) return;
+    const engine::Rect whole = photo->textureRect();
+    const float width = std::min(whole.size.width, frame.size.width / scale);
+    const float height = std::min(whole.size.height, (frame.size.height + StartLayer::kPhotoRaise) / scale);
+    photo->setTextureRect({whole.origin.x + (whole.size.width - width) / 2, whole.origin.y, width, height});
+}
+
 // A button's box at its resting scale, so that a path does not depend on the breathing's phase.
 engine::Rect restingBoxOf(const engine::Node* button) {
     const engine::Size size = button->contentSize();
@@ -272,6 +284,7 @@ void StartLayer::addPhotoWall() {
         if (size.width > 0 && size.height > 0)
             photo->setScale(std::max(frame.size.width / size.width, frame.size.height / size.height));
         photo->setPosition({frame.midX(), frame.maxY() + kPhotoRaise});
+        cropToFrame(photo, frame);
         addChild(photo, kFrameCount - i, i);
     }
 }
@@ -345,6 +358,7 @@ void StartLayer::onPictureLayerClose(int frameIdx, bool changed) {
         if (photo && fresh) {
             photo->setTexture(fresh->texture());
             photo->setTextureRect(fresh->textureRect());
+            cropToFrame(photo, getPhotoBtnRectWithIdx(frameIdx));
         }
         if (engine::ParticleSystem* burst = engine::ParticleSystem::create(kPhotoChangedParticles)) {
             const engine::Rect frame = getPhotoBtnRectWithIdx(frameIdx);
