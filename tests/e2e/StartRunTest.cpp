@@ -38,7 +38,9 @@ TEST_F(StartRun, TitleToStartToFreeModeAndBackAgain) {
     // The start screen replaced the title; its mode buttons were still fading in, the photo wall
     // (frame 3's default photo in its window) was shown at once.
     EXPECT_GT(differenceOf(title, start), 25);
-    EXPECT_GT(distance(at(startIn, 200, 280), at(start, 200, 280)), 30) << "free button fading in";
+    // (The wall is a little smaller than the design on 9:16, so the button's middle sits a
+    // few points inwards of its design place.)
+    EXPECT_GT(distance(at(startIn, 205, 360), at(start, 205, 360)), 30) << "free button fading in";
     EXPECT_LT(distance(at(startIn, 421, 748), at(start, 421, 748)), 6) << "photo 3";
 
     // Free mode, then the home button: the same start screen again.

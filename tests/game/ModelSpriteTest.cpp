@@ -286,11 +286,11 @@ TEST_F(ModelSpriteTest, StampsLieAQuarterOfTheirWidthApartFromPrevAndNeverAtCur)
     ModelSprite& model = makeModel();
     pickBrush(20, {30, 30, 220});
     model.recordLipglossBrush(screen(kLips - Vec2{20, 0}), screen(kLips + Vec2{20, 0}));
-    // Stamp scale 0.6 of a 64-point brush: 38.4 points, so steps of 9 points: 0, 9, ..., 36.
+    // Stamp scale 0.6 of a 48-point brush: 28.8 points, so steps of 7 points: 0, 7, ..., 35.
     engine::RefPtr<engine::RenderTexture> reference = engine::RenderTexture::create(112, 64);
     reference->beginWithClear(243 / 255.f, 108 / 255.f, 104 / 255.f, 1);
     game::ColorSprite* stamp = model.getStamp();
-    for (int z = 0; z < 40; z += 9) {
+    for (int z = 0; z < 40; z += 7) {
         stamp->setPosition(36.0f + z, 32);
         stamp->visit(renderer(), engine::AffineTransform::identity());
     }
@@ -440,12 +440,12 @@ TEST_F(ModelSpriteTest, OneStrokeOfEveryBrushVisiblyChangesItsArea) {
     const Case cases[] = {
         {"foundation", 1, {}, "mods_fendi_0.png", kFoundation, {290, 640}, {470, 640}},
         {"rouge", 10, {240, 110, 150}, "mods_rouge_clip.png", kRouge, {270, 628}, {490, 628}},
-        {"eyeshadow", 12, {150, 90, 220}, "mods_es_clip_1.png", kEyeshadow, {276, 726}, {484, 726}},
+        {"eyeshadow", 12, {150, 90, 220}, "mods_es_clip_1.png", kEyeshadow, {276, 734}, {484, 734}},
         {"eyelash", 15, {40, 120, 200}, "mods_el_clip_1.png", {379.5f, 703}, {276, 724}, {484, 724}},
         {"eyebrow", 19, {120, 80, 180}, "mods_eb_clip_2.png", kEyebrow, {290, 762}, {470, 762}},
         {"lipgloss", 20, {230, 40, 80}, "mods_lg_clip.png", kLips, {338, 569}, {422, 569}},
     };
-    const float kReach = 16; // half the narrowest stamp as drawn
+    const float kReach = 14; // about half the narrowest stamp as drawn (28.8 points)
     for (game::ModelSkin skin : {game::ModelSkinLight, game::ModelSkinMedium, game::ModelSkinDark}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on skin " + std::to_string(int(skin)));

@@ -147,9 +147,10 @@ void drawCheekClip(cairo_t* cr) {
   for (int side : {-1, 1}) {
     const double x = kRouge.x + side * kCheekDx, y = kCheekY;
     cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, kBlushR);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.56, 0.72, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 0.56, 0.72, 0.78);
-    cairo_pattern_add_color_stop_rgba(g, 0.8, 1, 0.56, 0.72, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.56, 0.72, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.3, 1, 0.56, 0.72, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, 1, 0.56, 0.72, 0.8);
+    cairo_pattern_add_color_stop_rgba(g, 0.82, 1, 0.56, 0.72, 0.3);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.56, 0.72, 0);
     cairo_set_source(cr, g);
     cairo_arc(cr, x, y, kBlushR, 0, 2 * M_PI);
