@@ -42,8 +42,9 @@ constexpr const char* kBackKey = "Common:button02";
 constexpr const char* kGuideParticles = "guide.plist";
 constexpr const char* kPhotoChangedParticles = "changePhoto.plist";
 
-constexpr engine::Vec2 kFreeButtonPlace{200, 343};
-constexpr engine::Vec2 kCopyButtonPlace{569, 339};
+// A little in from the design's sides, so that their ribbons stay whole on a 9:16 screen.
+constexpr engine::Vec2 kFreeButtonPlace{222, 343};
+constexpr engine::Vec2 kCopyButtonPlace{547, 339};
 
 enum GuideTip { kTipCopyButton = 0, kTipFreeButton = 1, kTipPhotoFrame = 2 };
 
@@ -79,8 +80,7 @@ std::string defaultPhotoName(int i) {
 // A photo hangs from its top centre over its frame, scaled to cover the frame: what would reach
 // past the frame's sides or below its bottom is cut from the picture, so that only the frame's
 // window shows it (the top, 22 points above the frame, stays behind the frame's border).
-void cropToFrame(engine::Sprite* photo, const engine::Rect& frame) {
-    const float scale = photo->scale();
+void cropToFrame(engine::Sprite* photo, const engine::Rect& frame, float scale) {
     if (scale <= 0) return;
     const engine::Rect whole = photo->textureRect();
     const float width = std::min(whole.size.width, frame.size.width / scale);
@@ -187,20 +187,20 @@ void StartLayer::addBackground() {
         room_->setPosition(centre);
         addChild(room_, kRoomZ);
     }
-    if (engine::Sprite* frames = engine::Sprite::create("start_frames.png")) {
-        frames->setPosition(centre);
-        addChild(frames, kBackgroundZ);
+    frames_ = engine::Sprite::create("start_frames.png");
+    if (frames_) {
+        frames_->setPosition(centre);
+        addChild(frames_, kBackgroundZ);
     }
 }
 
-// On a screen narrower than the wall (a tall phone), the whole layer shrinks about the screen's
-// centre until the frames and the mode buttons fit, and what is laid out on the visible area
-// itself (the room, the side menu, the pop-ups) is scaled back to full size.
+// On a screen narrower than the wall (a tall phone), the frames with their photos and buttons and
+// the mode buttons shrink together about the screen's centre until they fit; the room, the side
+// menu and the pop-ups keep their size.
 void StartLayer::fitWallToScreen() {
     const engine::Director& director = engine::Director::instance();
-    const engine::Vec2 origin = director.visibleOrigin();
     const engine::Size visible = director.visibleSize();
-    const engine::Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
+    const engine::Vec2 centre = wallCentre();
     float halfWidth = 0, halfHeight = 0;
     auto cover = [&](const engine::Rect& box) {
         halfWidth = std::max({halfWidth, centre.x - box.minX(), box.maxX() - centre.x});
@@ -217,14 +217,31 @@ void StartLayer::fitWallToScreen() {
     if (halfHeight > 0) scale = std::min(scale, (visible.height / 2 - kWallMargin) / halfHeight);
     if (scale >= 1) return;
     wallScale_ = scale;
-    setScale(scale);
-    if (room_) room_->setScale(1 / scale);
-    if (sideMenu_) sideMenu_->setScale(1 / scale);
+    // The menus and the frames picture cover the design area about its centre.
+    for (engine::Node* node : {static_cast<engine::Node*>(photoMenu_), static_cast<engine::Node*>(modeMenu_),
+                               static_cast<engine::Node*>(frames_)})
+        if (node) node->setScale(node->scale() * scale);
+    for (int i = 1; i <= kFrameCount; ++i) {
+        if (engine::Sprite* photo = photoAt(i)) {
+            photo->setPosition(wallPoint(photo->position()));
+            photo->setScale(photo->scale() * scale);
+        }
+    }
 }
 
-void StartLayer::addFullSize(engine::Node* child, int z, int tag) {
-    child->setScale(1 / wallScale_);
-    addChild(child, z, tag);
+engine::Vec2 StartLayer::wallCentre() const {
+    const engine::Director& director = engine::Director::instance();
+    return director.visibleOrigin() + engine::Vec2{director.visibleSize().width / 2, director.visibleSize().height / 2};
+}
+
+engine::Vec2 StartLayer::wallPoint(engine::Vec2 design) const {
+    const engine::Vec2 centre = wallCentre();
+    return centre + (design - centre) * wallScale_;
+}
+
+engine::Rect StartLayer::wallBox(const engine::Rect& design) const {
+    const engine::Vec2 corner = wallPoint(design.origin);
+    return {corner, {design.size.width * wallScale_, design.size.height * wallScale_}};
 }
 
 bool StartLayer::addModeButtons() {
@@ -284,7 +301,7 @@ void StartLayer::addPhotoWall() {
         if (size.width > 0 && size.height > 0)
             photo->setScale(std::max(frame.size.width / size.width, frame.size.height / size.height));
         photo->setPosition({frame.midX(), frame.maxY() + kPhotoRaise});
-        cropToFrame(photo, frame);
+        cropToFrame(photo, frame, photo->scale());
         addChild(photo, kFrameCount - i, i);
     }
 }
@@ -333,7 +350,7 @@ void StartLayer::showCustomesPass() {
         JNICommon::showMoreGameButton(5, 5, 2, 2, true);
         return;
     }
-    addFullSize(levelSelect, kLevelSelectZ, kPopupTag);
+    addChild(levelSelect, kLevelSelectZ, kPopupTag);
     if (guideNode_ && DirectHandle::getDirectIdx() == kTipCopyButton) removeGuide();
 }
 
@@ -347,7 +364,7 @@ void StartLayer::openPhotos(engine::Node* button) {
         return;
     }
     popup->setDelegate(this);
-    addFullSize(popup, kPhotoPopupZ, kPopupTag);
+    addChild(popup, kPhotoPopupZ, kPopupTag);
     if (guideNode_ && DirectHandle::getDirectIdx() == kTipPhotoFrame) removeGuide();
 }
 
@@ -358,12 +375,12 @@ void StartLayer::onPictureLayerClose(int frameIdx, bool changed) {
         if (photo && fresh) {
             photo->setTexture(fresh->texture());
             photo->setTextureRect(fresh->textureRect());
-            cropToFrame(photo, getPhotoBtnRectWithIdx(frameIdx));
+            cropToFrame(photo, getPhotoBtnRectWithIdx(frameIdx), photo->scale() / wallScale_);
         }
         if (engine::ParticleSystem* burst = engine::ParticleSystem::create(kPhotoChangedParticles)) {
             const engine::Rect frame = getPhotoBtnRectWithIdx(frameIdx);
             burst->setAutoRemoveOnFinish(true);
-            burst->setPosition({frame.midX(), frame.midY()});
+            burst->setPosition(wallPoint({frame.midX(), frame.midY()}));
             addChild(burst, kPhotoBurstZ);
         }
         VXAudio::sound.play(kPhotoChangedKey);
@@ -398,6 +415,7 @@ void StartLayer::guideTask() {
     case kTipFreeButton: box = restingBoxOf(freeButton_); break;
     default: box = getPhotoBtnRectWithIdx(static_cast<int>(GameRandom::next() & 3u) + 1); break;
     }
+    box = wallBox(box);
     const GuidePath& path = kGuidePaths[static_cast<std::size_t>(tip)];
     const engine::Vec2 c0{box.minX() + path.left, box.minY() + path.bottom};
     const engine::Vec2 c1{box.maxX() - path.right, box.minY() + path.bottom};

@@ -98,9 +98,11 @@ public:
     engine::Sprite* photoAt(int i) const;
     /// True once the change to another screen has begun.
     bool isLeaving() const { return leaving_; }
-    /// The scale of the photo wall and the mode buttons: 1 where they fit the visible width,
+    /// The scale of the photo wall and the mode buttons: 1 where they fit the visible area,
     /// less on a narrower screen (the room behind them, the side menu and the pop-ups keep 1).
     float wallScale() const { return wallScale_; }
+    /// Where a design point of the wall (a frame rectangle, a button place) shows on the screen.
+    engine::Vec2 wallPoint(engine::Vec2 design) const;
 
 private:
     void playMusic();
@@ -108,7 +110,8 @@ private:
     bool addModeButtons();
     void addPhotoWall();
     void fitWallToScreen();
-    void addFullSize(engine::Node* child, int z, int tag = -1);
+    engine::Vec2 wallCentre() const;
+    engine::Rect wallBox(const engine::Rect& design) const;
     void removeGuide();
     bool hasPopup() const;
     void leaveFor(engine::Layer* next);
@@ -121,6 +124,7 @@ private:
     engine::Menu* modeMenu_ = nullptr;        // child
     engine::Menu* photoMenu_ = nullptr;       // child
     engine::Sprite* room_ = nullptr;          // child
+    engine::Sprite* frames_ = nullptr;        // child
     engine::ParticleSystem* guideNode_ = nullptr; // child, or null
     float wallScale_ = 1;
 };

@@ -235,6 +235,12 @@ TEST(UiArt, FramesAreTransparentWhereTheirContentShows) {
     // And the frame itself is drawn just outside it.
     EXPECT_GT(img.alphaAt(win.x - 6, img.height - 1 - (win.y + win.h / 2)), 200) << win.name;
   }
+  // Photo 3 hangs 22 points above its frame (top 839), into frame 4's rectangle (bottom 853):
+  // frame 4's window stops above it, so its border hides that part.
+  Image frames;
+  ASSERT_TRUE(readPng(kImageDir + "start_frames.png", frames, true));
+  for (int x = 480; x <= 508; x += 7)
+    EXPECT_GT(frames.alphaAt(x, frames.height - 1 - 858), 200) << "frame 4's border at (" << x << ", 858)";
 }
 
 }  // namespace

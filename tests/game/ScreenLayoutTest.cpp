@@ -218,4 +218,29 @@ TEST_F(ScreenLayoutTest, NoButtonStandsOverTheSmallTargetPicture) {
     }
 }
 
+// Each photo of the wall shows only inside its own frame (it hangs 22 points above the frame's
+// top, behind the frame's border), so no photo peeks into a neighbouring frame's window.
+TEST_F(ScreenLayoutTest, PhotosStayInsideTheirOwnFrames) {
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        useShape(shape);
+        auto* start = new game::StartLayer(false);
+        ASSERT_TRUE(start->init());
+        start->autorelease();
+        showAlone(start, 0.1);
+        for (int i = 1; i <= game::StartLayer::kFrameCount; ++i) {
+            const Rect frame = game::StartLayer::getPhotoBtnRectWithIdx(i);
+            const Vec2 low = start->wallPoint(frame.origin);
+            const Vec2 high = start->wallPoint({frame.maxX(), frame.maxY() + game::StartLayer::kPhotoRaise});
+            ASSERT_NE(start->photoAt(i), nullptr);
+            const Rect photo = worldBox(start->photoAt(i));
+            EXPECT_TRUE(photo.minX() >= low.x - 0.5f && photo.maxX() <= high.x + 0.5f && photo.minY() >= low.y - 0.5f &&
+                        photo.maxY() <= high.y + 0.5f)
+                << "photo " << i << " covers (" << photo.minX() << ", " << photo.minY() << ") - (" << photo.maxX()
+                << ", " << photo.maxY() << "), its frame (" << low.x << ", " << low.y << ") - (" << high.x << ", "
+                << high.y << ")";
+        }
+    }
+}
+
 } // namespace

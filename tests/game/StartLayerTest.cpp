@@ -172,8 +172,8 @@ TEST_F(StartLayerTest, PhotoWallShowsSavedPhotosUnderTheBackgroundAndDefaultsEls
     EXPECT_EQ(StartLayer::getPhotoBtnRectWithIdx(0), StartLayer::getPhotoBtnRectWithIdx(4));
     EXPECT_EQ(StartLayer::getPhotoBtnRectWithIdx(9), Rect(475, 853, 159, 161));
 
-    EXPECT_PLACE(start->freeButton()->position(), Vec2(200, 343));
-    EXPECT_PLACE(start->copyButton()->position(), Vec2(569, 339));
+    EXPECT_PLACE(start->freeButton()->position(), Vec2(222, 343));
+    EXPECT_PLACE(start->copyButton()->position(), Vec2(547, 339));
     EXPECT_EQ(start->modeMenu()->zOrder(), 13);
     ASSERT_NE(start->sideMenu(), nullptr);
     EXPECT_EQ(start->sideMenu()->zOrder(), 55);
