@@ -54,9 +54,11 @@ constexpr int kTitleZ = 5;
 constexpr int kContrastZ = 10;
 constexpr int kMenuZ = 15;
 constexpr int kStarZ = 20;
-constexpr int kWinParticlesZ = 30;
+// The flying stars pass behind the title banner and the stars, never over them.
+constexpr int kWinParticlesZ = 4;
 constexpr int kRepeatingParticlesZ = -20;
-constexpr int kStarSparklesZ = 1;
+// The glow of a landed star shines round it from behind, so the star itself stays readable.
+constexpr int kStarSparklesZ = -1;
 
 constexpr float kPulseSeconds = 0.6f;
 constexpr float kExitPulseScale = 1.1f;
@@ -68,9 +70,9 @@ constexpr float kStarInterval = 0.5f;
 constexpr float kStarFlightSeconds = 0.5f;
 constexpr float kStarTurns = 1080;
 constexpr float kWinParticlesAngleVar = 20;
-constexpr float kSparkleStartSize = 55;
-constexpr engine::Vec2 kSparklePosVar{25, 30};
-constexpr float kSparkleScale = 1.5f;
+constexpr float kSparkleStartSize = 40;
+constexpr engine::Vec2 kSparklePosVar{30, 30};
+constexpr float kSparkleScale = 1.0f;
 constexpr float kRepeatingParticlesFirst = 1;
 constexpr float kRepeatingParticlesInterval = 3;
 constexpr float kMusicBackDelay = 8.5f;

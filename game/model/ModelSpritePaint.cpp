@@ -34,9 +34,9 @@ constexpr BlendFunc kErase{kZero, kOneMinusSrcAlpha};                // takes th
 constexpr Color4B kTransparent{0, 0, 0, 0};
 
 // Where the foundation veil sits: how opaque it is over the skin, and the tint per skin that
-// turns the pale face shape into that skin's own tone.
-constexpr uint8_t kFoundationVeilOpacity = 190;
-constexpr Color3B kFoundationTint[3] = {{255, 255, 255}, {238, 208, 186}, {182, 142, 122}};
+// turns the white face shape into an even tone a little brighter than that skin's own.
+constexpr uint8_t kFoundationVeilOpacity = 215;
+constexpr Color3B kFoundationTint[3] = {{255, 246, 240}, {250, 208, 178}, {206, 144, 112}};
 
 std::string format(const char* pattern, int value) {
     char text[96];

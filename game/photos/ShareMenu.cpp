@@ -34,6 +34,7 @@ constexpr float kPictureRaise = 22.5f;
 // The logo stands out beyond the picture's right edge by this many picture units.
 constexpr float kLogoOverhang = 25.0f;
 constexpr float kCloseInset = 15.0f;
+constexpr float kCloseEdgeGap = 6.0f; // between the close button and the visible edge
 constexpr float kSaveAboveBottom = 32.5f;
 constexpr float kSaveHeight = 45.0f;
 
@@ -143,7 +144,13 @@ bool ShareMenu::layOutButtons() {
     if (!closeButton_ || !saveButton_) return false;
 
     const engine::Rect card = card_->boundingBox();
-    closeButton_->setPosition({card.maxX() - kCloseInset, card.maxY() - kCloseInset});
+    // On the card's top-right corner, but never past the visible right edge (a tall phone's
+    // card reaches close to it).
+    const engine::Director& director = engine::Director::instance();
+    const float visibleRight = director.visibleOrigin().x + director.visibleSize().width;
+    const float closeHalf = closeButton_->boundingBox().size.width / 2;
+    closeButton_->setPosition(
+        {std::min(card.maxX() - kCloseInset, visibleRight - closeHalf - kCloseEdgeGap), card.maxY() - kCloseInset});
     saveButton_->setPosition({card.midX(), card.minY() + kSaveAboveBottom});
     if (sizeReference && sizeReference->contentSize().height > 0)
         saveButton_->setScale(kSaveHeight / sizeReference->contentSize().height);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/data/SettingsStore.h"
@@ -181,7 +182,7 @@ void MainGameLayer::levelCompleted() {
     if (toolsView_) toolsView_->cancleSelToolAction();
     sideMenu_->setVisible(false);
     doneMenu_->setVisible(false);
-    if (toolsView_) toolsView_->setUIShow(false);
+    putAwayToolBar();
     if (targetPanel_) {
         targetPanel_->setBusy(true);
         targetPanel_->setVisible(false);
@@ -269,7 +270,7 @@ void MainGameLayer::freeModeCompleted() {
     setTouchEnabled(false);
     sideMenu_->setVisible(false);
     doneMenu_->setVisible(false);
-    if (toolsView_) toolsView_->setUIShow(false);
+    putAwayToolBar();
 
     addDoneParticles();
 
@@ -277,6 +278,15 @@ void MainGameLayer::freeModeCompleted() {
     VXAudio::sound.play("Freemode:002");
     VXAudio::sound.play("Princess_Rating:001");
     scheduleOnce("freeModeHome", [this](float) { callBackForHome(); }, kFreeDoneSeconds);
+}
+
+// The look is finished: the bar slides down as it always does, and then goes altogether, so
+// that no strip of its trim stands under the celebration.
+void MainGameLayer::putAwayToolBar() {
+    if (!toolsView_) return;
+    toolsView_->setUIShow(false);
+    toolsView_->runAction(engine::Sequence::create(engine::DelayTime::create(ToolsScrollView::kSlideSeconds),
+                                                   engine::Hide::create()));
 }
 
 void MainGameLayer::addDoneParticles() {

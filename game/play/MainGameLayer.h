@@ -165,6 +165,8 @@ private:
     void showMenus(bool show);
     bool isPopUpOpen() const;
     bool isTargetPanelBusy() const;
+    /// Slides the tool bar down and then hides it for the rest of the scene.
+    void putAwayToolBar();
     void addDoneParticles();
     void storeBestStars();
     void playRatingVoices();

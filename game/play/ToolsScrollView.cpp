@@ -119,7 +119,10 @@ engine::Size ToolsScrollView::slideButtonSize() const {
 Vec2 ToolsScrollView::slideButtonUpPlace() const {
     const Vec2 origin = engine::Director::instance().visibleOrigin();
     const engine::Size size = slideButtonSize();
-    return {origin.x + 15 + size.width / 2, barHeight() + size.height / 2 - 9};
+    // In copy mode the small target panel stands over the bar's left end (above the bar in
+    // looks, below it in drawing order), so the button keeps to the right of it.
+    const float left = mode_ == kFreeMode ? 15.0f : kRightOfSmallTargetPanel;
+    return {origin.x + left + size.width / 2, barHeight() + size.height / 2 - 9};
 }
 
 void ToolsScrollView::setupWithMode(int mode) {

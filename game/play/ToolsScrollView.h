@@ -55,6 +55,11 @@ public:
     static constexpr float kOpeningScrollSeconds = 1.0f;
     static constexpr float kPageSnapSeconds = 0.15f;
     static constexpr float kSlideSeconds = 0.1f;
+    /// The mode of free play; every other mode is a copy-mode level.
+    static constexpr int kFreeMode = -1;
+    /// In copy mode, the slide button's left edge from the visible left edge: just right of the
+    /// small target panel (175 points wide from the edge).
+    static constexpr float kRightOfSmallTargetPanel = 186.0f;
     /// Points of the bar left on screen while it is down.
     static constexpr float kDownVisiblePoints = 30.0f;
     /// Action tag of the slide button's bounce while the bar is down.

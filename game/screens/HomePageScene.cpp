@@ -1,5 +1,6 @@
 #include "game/screens/HomePageScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/actions/CompositeActions.h"
@@ -41,6 +42,8 @@ constexpr float kPulseSeconds = 0.6f;
 constexpr float kMoreGameDelay = 1.0f;
 // Screens at least this wide for their height (3:4 and wider) move the sound button inwards.
 constexpr float kWideScreenRatio = 0.67f;
+// The gap kept between the small bottom buttons and the visible edges.
+constexpr float kEdgeMargin = 12;
 
 bool isChinese() { return engine::Device::language() == engine::LanguageType::Chinese; }
 
@@ -135,15 +138,22 @@ void HomePageScene::showButton() {
     engine::Vec2 origin = director.visibleOrigin();
     engine::Size visible = director.visibleSize();
 
+    // The two small buttons stand on the bottom edge with a margin, whole on every screen shape.
     infoButton_ = addButton("home_info.png", true, false, [this](engine::Node*) { showInfo(); });
-    if (infoButton_) infoButton_->setPosition({origin.x + 40, origin.y + 30});
+    if (infoButton_) {
+        const engine::Size size = infoButton_->boundingBox().size;
+        infoButton_->setPosition({origin.x + std::max(40.0f, size.width / 2 + kEdgeMargin),
+                                  origin.y + std::max(30.0f, size.height / 2 + kEdgeMargin)});
+    }
 
     soundButton_ = addButton(isSoundMuted() ? "home_sound_off.png" : "home_sound.png", true, true,
                              [this](engine::Node* button) { switchSoundEnable(button); });
     if (soundButton_) {
         engine::Size frame = director.frameSize();
         const bool wide = frame.height > 0 && frame.width / frame.height >= kWideScreenRatio;
-        soundButton_->setPosition({origin.x + visible.width - 220 + (wide ? 30.0f : 0.0f), origin.y + 30});
+        const float half = soundButton_->boundingBox().size.height / 2;
+        soundButton_->setPosition(
+            {origin.x + visible.width - 220 + (wide ? 30.0f : 0.0f), origin.y + std::max(30.0f, half + kEdgeMargin)});
     }
 
     playButton_ = addButton(localized("home_play.png").c_str(), false, false,

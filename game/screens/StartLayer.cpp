@@ -42,8 +42,9 @@ constexpr const char* kBackKey = "Common:button02";
 constexpr const char* kGuideParticles = "guide.plist";
 constexpr const char* kPhotoChangedParticles = "changePhoto.plist";
 
-constexpr engine::Vec2 kFreeButtonPlace{200, 343};
-constexpr engine::Vec2 kCopyButtonPlace{569, 339};
+// A little in from the design's sides, so that their ribbons stay whole on a 9:16 screen.
+constexpr engine::Vec2 kFreeButtonPlace{222, 343};
+constexpr engine::Vec2 kCopyButtonPlace{547, 339};
 
 enum GuideTip { kTipCopyButton = 0, kTipFreeButton = 1, kTipPhotoFrame = 2 };
 
@@ -76,6 +77,17 @@ std::string defaultPhotoName(int i) {
     return name;
 }
 
+// A photo hangs from its top centre over its frame, scaled to cover the frame: what would reach
+// past the frame's sides or below its bottom is cut from the picture, so that only the frame's
+// window shows it (the top, 22 points above the frame, stays behind the frame's border).
+void cropToFrame(engine::Sprite* photo, const engine::Rect& frame, float scale) {
+    if (scale <= 0) return;
+    const engine::Rect whole = photo->textureRect();
+    const float width = std::min(whole.size.width, frame.size.width / scale);
+    const float height = std::min(whole.size.height, (frame.size.height + StartLayer::kPhotoRaise) / scale);
+    photo->setTextureRect({whole.origin.x + (whole.size.width - width) / 2, whole.origin.y, width, height});
+}
+
 // A button's box at its resting scale, so that a path does not depend on the breathing's phase.
 engine::Rect restingBoxOf(const engine::Node* button) {
     const engine::Size size = button->contentSize();
@@ -105,8 +117,10 @@ engine::Node* createLevelSelect() {
 } // namespace
 
 engine::Rect StartLayer::getPhotoBtnRectWithIdx(int i) {
+    // Frame 1 hangs low enough that its frame and hanger stay on a 3:4 screen, which cuts 64
+    // points off the top of the design.
     switch (i) {
-    case 1: return {135, 858, 187, 188};
+    case 1: return {135, 828, 187, 188};
     case 2: return {112, 542, 165, 159};
     case 3: return {331, 658, 180, 181};
     default: return {475, 853, 159, 161};
@@ -136,6 +150,7 @@ bool StartLayer::init() {
     sideMenu_->setDelegate(this);
     addChild(sideMenu_, kSideMenuZ);
     addPhotoWall();
+    fitWallToScreen();
 
     if (openLevelSelect_) {
         scheduleOnce("showCustomesPass", [this](float) { showCustomesPass(); }, kLevelSelectDelay);
@@ -159,15 +174,74 @@ void StartLayer::playMusic() {
     if (!file.empty()) VXUtils::playBackgroundMusic(file.c_str(), row->volume);
 }
 
+// The room fills the screen behind everything; the frames stand in front of the photos, which
+// show through their windows. A missing picture leaves the photos bare (the engine logs it); the
+// screen still works.
 void StartLayer::addBackground() {
     const engine::Director& director = engine::Director::instance();
     const engine::Vec2 origin = director.visibleOrigin();
     const engine::Size visible = director.visibleSize();
-    // A missing picture leaves the photos bare (the engine logs it); the screen still works.
-    if (engine::Sprite* background = engine::Sprite::create("start_bg.png")) {
-        background->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
-        addChild(background, kBackgroundZ);
+    const engine::Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
+    room_ = engine::Sprite::create("start_bg.png");
+    if (room_) {
+        room_->setPosition(centre);
+        addChild(room_, kRoomZ);
     }
+    frames_ = engine::Sprite::create("start_frames.png");
+    if (frames_) {
+        frames_->setPosition(centre);
+        addChild(frames_, kBackgroundZ);
+    }
+}
+
+// On a screen narrower than the wall (a tall phone), the frames with their photos and buttons and
+// the mode buttons shrink together about the screen's centre until they fit; the room, the side
+// menu and the pop-ups keep their size.
+void StartLayer::fitWallToScreen() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::Size visible = director.visibleSize();
+    const engine::Vec2 centre = wallCentre();
+    float halfWidth = 0, halfHeight = 0;
+    auto cover = [&](const engine::Rect& box) {
+        halfWidth = std::max({halfWidth, centre.x - box.minX(), box.maxX() - centre.x});
+        halfHeight = std::max({halfHeight, centre.y - box.minY(), box.maxY() - centre.y});
+    };
+    for (int i = 1; i <= kFrameCount; ++i) {
+        const engine::Rect frame = getPhotoBtnRectWithIdx(i);
+        // The frame's border, its corner stars and its hanger reach beyond the rectangle.
+        cover({frame.minX() - 30, frame.minY() - 30, frame.size.width + 60, frame.size.height + 90});
+    }
+    for (const SoundMenuItem* button : {freeButton_, copyButton_}) cover(restingBoxOf(button));
+    float scale = 1;
+    if (halfWidth > 0) scale = std::min(scale, (visible.width / 2 - kWallMargin) / halfWidth);
+    if (halfHeight > 0) scale = std::min(scale, (visible.height / 2 - kWallMargin) / halfHeight);
+    if (scale >= 1) return;
+    wallScale_ = scale;
+    // The menus and the frames picture cover the design area about its centre.
+    for (engine::Node* node : {static_cast<engine::Node*>(photoMenu_), static_cast<engine::Node*>(modeMenu_),
+                               static_cast<engine::Node*>(frames_)})
+        if (node) node->setScale(node->scale() * scale);
+    for (int i = 1; i <= kFrameCount; ++i) {
+        if (engine::Sprite* photo = photoAt(i)) {
+            photo->setPosition(wallPoint(photo->position()));
+            photo->setScale(photo->scale() * scale);
+        }
+    }
+}
+
+engine::Vec2 StartLayer::wallCentre() const {
+    const engine::Director& director = engine::Director::instance();
+    return director.visibleOrigin() + engine::Vec2{director.visibleSize().width / 2, director.visibleSize().height / 2};
+}
+
+engine::Vec2 StartLayer::wallPoint(engine::Vec2 design) const {
+    const engine::Vec2 centre = wallCentre();
+    return centre + (design - centre) * wallScale_;
+}
+
+engine::Rect StartLayer::wallBox(const engine::Rect& design) const {
+    const engine::Vec2 corner = wallPoint(design.origin);
+    return {corner, {design.size.width * wallScale_, design.size.height * wallScale_}};
 }
 
 bool StartLayer::addModeButtons() {
@@ -227,6 +301,7 @@ void StartLayer::addPhotoWall() {
         if (size.width > 0 && size.height > 0)
             photo->setScale(std::max(frame.size.width / size.width, frame.size.height / size.height));
         photo->setPosition({frame.midX(), frame.maxY() + kPhotoRaise});
+        cropToFrame(photo, frame, photo->scale());
         addChild(photo, kFrameCount - i, i);
     }
 }
@@ -300,11 +375,12 @@ void StartLayer::onPictureLayerClose(int frameIdx, bool changed) {
         if (photo && fresh) {
             photo->setTexture(fresh->texture());
             photo->setTextureRect(fresh->textureRect());
+            cropToFrame(photo, getPhotoBtnRectWithIdx(frameIdx), photo->scale() / wallScale_);
         }
         if (engine::ParticleSystem* burst = engine::ParticleSystem::create(kPhotoChangedParticles)) {
             const engine::Rect frame = getPhotoBtnRectWithIdx(frameIdx);
             burst->setAutoRemoveOnFinish(true);
-            burst->setPosition({frame.midX(), frame.midY()});
+            burst->setPosition(wallPoint({frame.midX(), frame.midY()}));
             addChild(burst, kPhotoBurstZ);
         }
         VXAudio::sound.play(kPhotoChangedKey);
@@ -339,6 +415,7 @@ void StartLayer::guideTask() {
     case kTipFreeButton: box = restingBoxOf(freeButton_); break;
     default: box = getPhotoBtnRectWithIdx(static_cast<int>(GameRandom::next() & 3u) + 1); break;
     }
+    box = wallBox(box);
     const GuidePath& path = kGuidePaths[static_cast<std::size_t>(tip)];
     const engine::Vec2 c0{box.minX() + path.left, box.minY() + path.bottom};
     const engine::Vec2 c1{box.maxX() - path.right, box.minY() + path.bottom};

@@ -34,8 +34,10 @@ public:
     /// Tag of the pop-ups opened on this screen (level select, photo pop-up).
     static constexpr int kPopupTag = 502;
     /// Z-orders of the screen's parts.
-    static constexpr int kPhotoMenuZ = 10, kBackgroundZ = 11, kModeMenuZ = 13, kGuideZ = 15, kSideMenuZ = 55,
-                         kPhotoBurstZ = 60, kLevelSelectZ = 66, kPhotoPopupZ = 77;
+    static constexpr int kRoomZ = -10, kPhotoMenuZ = 10, kBackgroundZ = 11, kModeMenuZ = 13, kGuideZ = 15,
+                         kSideMenuZ = 55, kPhotoBurstZ = 60, kLevelSelectZ = 66, kPhotoPopupZ = 77;
+    /// Points kept free between the photo wall or the mode buttons and the visible edges.
+    static constexpr float kWallMargin = 6;
     /// Touch priority of the frame buttons' menu.
     static constexpr int kPhotoMenuPriority = -1;
     /// Number of photo frames.
@@ -96,12 +98,20 @@ public:
     engine::Sprite* photoAt(int i) const;
     /// True once the change to another screen has begun.
     bool isLeaving() const { return leaving_; }
+    /// The scale of the photo wall and the mode buttons: 1 where they fit the visible area,
+    /// less on a narrower screen (the room behind them, the side menu and the pop-ups keep 1).
+    float wallScale() const { return wallScale_; }
+    /// Where a design point of the wall (a frame rectangle, a button place) shows on the screen.
+    engine::Vec2 wallPoint(engine::Vec2 design) const;
 
 private:
     void playMusic();
     void addBackground();
     bool addModeButtons();
     void addPhotoWall();
+    void fitWallToScreen();
+    engine::Vec2 wallCentre() const;
+    engine::Rect wallBox(const engine::Rect& design) const;
     void removeGuide();
     bool hasPopup() const;
     void leaveFor(engine::Layer* next);
@@ -113,7 +123,10 @@ private:
     MainMenu* sideMenu_ = nullptr;            // child
     engine::Menu* modeMenu_ = nullptr;        // child
     engine::Menu* photoMenu_ = nullptr;       // child
+    engine::Sprite* room_ = nullptr;          // child
+    engine::Sprite* frames_ = nullptr;        // child
     engine::ParticleSystem* guideNode_ = nullptr; // child, or null
+    float wallScale_ = 1;
 };
 
 } // namespace game

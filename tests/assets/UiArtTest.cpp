@@ -114,7 +114,7 @@ const std::vector<std::string> kTextPictures = {
 std::vector<std::string> fixedNames() {
   std::vector<std::string> names = {
       "ls_logo.jpg", "mira_bg.jpg", "home_bottom.png", "home_info.png", "home_privacy.png",
-      "home_sound.png", "home_sound_off.png", "start_bg.png", "start_photoBtn.png",
+      "home_sound.png", "home_sound_off.png", "start_bg.png", "start_frames.png", "start_photoBtn.png",
       "mmb_camera.png", "mmb_cameraEffect.png", "mmb_close.png", "mmb_home.png",
       "mmb_music_off.png", "mmb_music_on.png", "mmb_open.png", "mmb_rate.png",
       "tsv_bg.png", "tsv_goDown.png", "tsv_goUp.png", "tsv_page.png", "tsv_page_sel.png",
@@ -216,8 +216,8 @@ TEST(UiArt, FramesAreTransparentWhereTheirContentShows) {
     int x, y, w, h;  // in design points, y up from the picture's bottom edge
   };
   const std::vector<Window> windows = {
-      {"start_bg.png", 135, 858, 187, 188}, {"start_bg.png", 112, 542, 165, 159},
-      {"start_bg.png", 331, 658, 180, 181}, {"start_bg.png", 475, 853, 159, 161},
+      {"start_frames.png", 135, 828, 187, 188}, {"start_frames.png", 112, 542, 165, 159},
+      {"start_frames.png", 331, 658, 180, 181}, {"start_frames.png", 475, 853, 159, 161},
       {"photo_bg.png", 121, 383, 311, 311}, {"tl_bg.png", 31, 40, 440, 640},
       {"gl_bg.png", 75, 160, 196, 330},     {"gl_bg.png", 292, 160, 196, 330}};
   for (const auto& win : windows) {
@@ -235,6 +235,12 @@ TEST(UiArt, FramesAreTransparentWhereTheirContentShows) {
     // And the frame itself is drawn just outside it.
     EXPECT_GT(img.alphaAt(win.x - 6, img.height - 1 - (win.y + win.h / 2)), 200) << win.name;
   }
+  // Photo 3 hangs 22 points above its frame (top 839), into frame 4's rectangle (bottom 853):
+  // frame 4's window stops above it, so its border hides that part.
+  Image frames;
+  ASSERT_TRUE(readPng(kImageDir + "start_frames.png", frames, true));
+  for (int x = 480; x <= 508; x += 7)
+    EXPECT_GT(frames.alphaAt(x, frames.height - 1 - 858), 200) << "frame 4's border at (" << x << ", 858)";
 }
 
 }  // namespace

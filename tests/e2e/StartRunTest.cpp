@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(StartRun, TitleToStartToFreeModeAndBackAgain) {
-    // Design points: the title's play button (516, 346); the free button (200, 343); the play
+    // Design points: the title's play button (516, 346); the free button (222, 343); the play
     // scene's side menu opens by itself, its home button at (246, 1085).
     ASSERT_EQ(run("wait 4.5\nshot title\nwait 2\ntap 516 346\nwait 3.6\nshot start_in\nwait 1.5\nshot start\n"
                   "tap 200 343\nwait 4.5\nshot play\ntap 246 1085\nwait 4.2\nshot back_start\n"
@@ -38,7 +38,7 @@ TEST_F(StartRun, TitleToStartToFreeModeAndBackAgain) {
     // The start screen replaced the title; its mode buttons were still fading in, the photo wall
     // (frame 3's default photo in its window) was shown at once.
     EXPECT_GT(differenceOf(title, start), 25);
-    EXPECT_GT(distance(at(startIn, 200, 280), at(start, 200, 280)), 30) << "free button fading in";
+    EXPECT_GT(distance(at(startIn, 205, 360), at(start, 205, 360)), 30) << "free button fading in";
     EXPECT_LT(distance(at(startIn, 421, 748), at(start, 421, 748)), 6) << "photo 3";
 
     // Free mode, then the home button: the same start screen again.

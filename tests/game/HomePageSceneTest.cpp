@@ -140,8 +140,12 @@ TEST_F(HomePageTest, ButtonsSitWhereTheScreenShapeAndLanguagePutThem) {
 
         EXPECT_PLACE(home->titlePos(), Vec2(o.x + v.width / 2, o.y + v.height / 2 + 265));
         EXPECT_PLACE(home->homeBg()->position(), Vec2(o.x + v.width / 2, o.y + v.height / 2));
-        EXPECT_PLACE(placeOf(home->infoButton()), Vec2(o.x + 40, o.y + 30));
-        EXPECT_PLACE(placeOf(home->soundButton()), Vec2(o.x + v.width - c.soundFromRight, o.y + 30));
+        // The small bottom buttons stand whole on the screen, 12 points in from its edges.
+        const engine::Size info = home->infoButton()->boundingBox().size;
+        const engine::Size sound = home->soundButton()->boundingBox().size;
+        EXPECT_PLACE(placeOf(home->infoButton()), Vec2(o.x + info.width / 2 + 12, o.y + info.height / 2 + 12));
+        EXPECT_PLACE(placeOf(home->soundButton()),
+                     Vec2(o.x + v.width - c.soundFromRight, o.y + sound.height / 2 + 12));
 
         SoundMenuItem* play = home->playButton();
         engine::Size playSize = play->boundingBox().size; // at its starting scale 1.075

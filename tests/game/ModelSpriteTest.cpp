@@ -2,6 +2,9 @@
 // areas read back pixel by pixel, hair composition and the whole-hair dye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,6 +96,35 @@ protected:
 
     // Picks `colour` on a brush of tool `type`, as the details table does.
     void pickBrush(int type, Color3B colour, bool clear = false) { model_->refreshDragPen(colour, clear, false, type); }
+
+    // The mean colour of the model, drawn as the play scene shows it, over the opaque part of
+    // `clip` (laid with its centre at the model point `centre`) that lies within `reach` points
+    // of the model line from `from` to `to`.
+    Color4B meanOverClip(ModelSprite& model, const Image& clip, Vec2 centre, Vec2 from, Vec2 to, float reach) {
+        engine::RefPtr<engine::RenderTexture> canvas = engine::RenderTexture::create(768, 1152);
+        canvas->beginWithClear(1, 1, 1, 1);
+        model.visit(renderer(), engine::AffineTransform::identity());
+        canvas->end();
+        const Image shown = canvas->newImage();
+        const Vec2 corner = screen(centre) - Vec2{clip.width() / 2.0f, clip.height() / 2.0f};
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = 0; y < clip.height(); ++y)
+            for (int x = 0; x < clip.width(); ++x) {
+                if (clip.pixel(x, y).a < 128) continue;
+                const int sx = int(corner.x) + x, syUp = int(corner.y) + clip.height() - 1 - y;
+                const Vec2 point = Vec2{float(sx), float(syUp)} - kModelToScreen;
+                const Vec2 along = to - from;
+                const float t = std::clamp((point - from).dot(along) / along.dot(along), 0.0f, 1.0f);
+                if (point.distance(from + along * t) > reach) continue;
+                const Color4B p = shown.pixel(sx, shown.height() - 1 - syUp);
+                sum[0] += p.r, sum[1] += p.g, sum[2] += p.b;
+                ++count;
+            }
+        EXPECT_GT(count, 0);
+        if (count == 0) return {};
+        return {uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), 255};
+    }
 
     // True once the keyed sound controller has been asked for `key`.
     static bool soundAsked(const std::string& key) { return game::VXAudio::sound.conParams().count(key) > 0; }
@@ -387,10 +419,70 @@ TEST_F(ModelSpriteTest, FoundationLaysASkinTonedVeilOnlyInsideTheFaceWhereWiped)
     model.recordFoundationBrush(screen(outside - Vec2{10, 0}), screen(outside + Vec2{10, 0}));
     const Color4B veil = at(model.foundationLayer(), kFoundation, forehead);
     EXPECT_GT(veil.a, 200);
-    EXPECT_TRUE(colorNear(veil, {238, 190, 160, 255}, 12)) << int(veil.r) << "," << int(veil.g) << "," << int(veil.b);
+    EXPECT_TRUE(colorNear(veil, {250, 208, 178, 255}, 12)) << int(veil.r) << "," << int(veil.g) << "," << int(veil.b);
     EXPECT_EQ(at(model.foundationLayer(), kFoundation, outside).a, 0);
     EXPECT_EQ(at(model.foundationLayer(), kFoundation, forehead + Vec2{0, 60}).a, 0);
     EXPECT_TRUE(soundAsked("Common:foundation"));
+}
+
+// One ordinary stroke (a finger drawn across the area, one segment a frame) of every brush
+// changes what the player sees there: the mean colour of the composed model over the part of
+// the area's shape the stroke passed over moves by a clearly visible amount.
+TEST_F(ModelSpriteTest, OneStrokeOfEveryBrushVisiblyChangesItsArea) {
+    struct Case {
+        const char* name;
+        int type;
+        Color3B colour;
+        const char* clip;
+        Vec2 centre, from, to;
+    };
+    // Colours from each brush's own table, chosen to stand apart from every skin's defaults.
+    const Case cases[] = {
+        {"foundation", 1, {}, "mods_fendi_0.png", kFoundation, {290, 640}, {470, 640}},
+        {"rouge", 10, {240, 110, 150}, "mods_rouge_clip.png", kRouge, {270, 628}, {490, 628}},
+        {"eyeshadow", 12, {150, 90, 220}, "mods_es_clip_1.png", kEyeshadow, {276, 734}, {484, 734}},
+        {"eyelash", 15, {40, 120, 200}, "mods_el_clip_1.png", {379.5f, 703}, {276, 724}, {484, 724}},
+        {"eyebrow", 19, {120, 80, 180}, "mods_eb_clip_2.png", kEyebrow, {290, 762}, {470, 762}},
+        {"lipgloss", 20, {230, 40, 80}, "mods_lg_clip.png", kLips, {338, 569}, {422, 569}},
+    };
+    const float kReach = 14; // about half the narrowest stamp as drawn (28.8 points)
+    for (game::ModelSkin skin : {game::ModelSkinLight, game::ModelSkinMedium, game::ModelSkinDark}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on skin " + std::to_string(int(skin)));
+            ModelSprite& model = makeModel(skin);
+            if (c.type == 1) {
+                model.refreshFoundation();
+                model.refreshColorPen(engine::colors::white, true);
+            } else {
+                if (c.type == 10) model.refreshRougeClip(0);
+                if (c.type >= 11 && c.type <= 13) model.refreshEyeshadowClip(c.type - 11);
+                if (c.type >= 14 && c.type <= 16) model.refreshEyelashClip(c.type - 14);
+                if (c.type >= 17 && c.type <= 19) model.refreshEyebrowClip(c.type - 17);
+                if (c.type == 20) model.refreshLipglossClip(0);
+                pickBrush(c.type, c.colour);
+            }
+            Image clip;
+            ASSERT_TRUE(clip.loadFile(std::string(BELVORA_ASSET_DIR) + "/image/" + c.clip));
+            const Color4B before = meanOverClip(model, clip, c.centre, c.from, c.to, kReach);
+            const int segments = 12;
+            for (int i = 0; i < segments; ++i) {
+                const Vec2 a = c.from + (c.to - c.from) * (float(i) / segments);
+                const Vec2 b = c.from + (c.to - c.from) * (float(i + 1) / segments);
+                if (c.type == 1) model.recordFoundationBrush(screen(a), screen(b));
+                if (c.type == 10) model.recordRougeBrush(screen(a), screen(b));
+                if (c.type >= 11 && c.type <= 13) model.recordEyeshadowBrush(screen(a), screen(b));
+                if (c.type >= 14 && c.type <= 16) model.recordEyelashBrush(screen(a), screen(b));
+                if (c.type >= 17 && c.type <= 19) model.recordEyebrowBrush(screen(a), screen(b));
+                if (c.type == 20) model.recordLipglossBrush(screen(a), screen(b));
+            }
+            const Color4B after = meanOverClip(model, clip, c.centre, c.from, c.to, kReach);
+            const float moved = std::hypot(float(after.r - before.r), float(after.g - before.g),
+                                           float(after.b - before.b));
+            std::printf("%s, skin %d: mean colour moved by %.1f\n", c.name, int(skin), double(moved));
+            EXPECT_GT(moved, 20.0f) << int(before.r) << "," << int(before.g) << "," << int(before.b) << " -> "
+                                    << int(after.r) << "," << int(after.g) << "," << int(after.b);
+        }
+    }
 }
 
 // --- Hair ----------------------------------------------------------------------------------

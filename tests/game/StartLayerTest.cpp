@@ -172,17 +172,21 @@ TEST_F(StartLayerTest, PhotoWallShowsSavedPhotosUnderTheBackgroundAndDefaultsEls
     EXPECT_EQ(StartLayer::getPhotoBtnRectWithIdx(0), StartLayer::getPhotoBtnRectWithIdx(4));
     EXPECT_EQ(StartLayer::getPhotoBtnRectWithIdx(9), Rect(475, 853, 159, 161));
 
-    EXPECT_PLACE(start->freeButton()->position(), Vec2(200, 343));
-    EXPECT_PLACE(start->copyButton()->position(), Vec2(569, 339));
+    EXPECT_PLACE(start->freeButton()->position(), Vec2(222, 343));
+    EXPECT_PLACE(start->copyButton()->position(), Vec2(547, 339));
     EXPECT_EQ(start->modeMenu()->zOrder(), 13);
     ASSERT_NE(start->sideMenu(), nullptr);
     EXPECT_EQ(start->sideMenu()->zOrder(), 55);
     EXPECT_EQ(start->sideMenu()->cameraButton(), nullptr);
     EXPECT_EQ(start->sideMenu()->delegate(), start);
-    bool backgroundAbovePhotos = false;
-    for (engine::Sprite* sprite : childrenOf<engine::Sprite>(start))
-        backgroundAbovePhotos |= sprite->texture() == picture("start_bg.png") && sprite->zOrder() == 11;
-    EXPECT_TRUE(backgroundAbovePhotos);
+    // The room behind the photos, the frames in front of them.
+    bool roomBehind = false, framesInFront = false;
+    for (engine::Sprite* sprite : childrenOf<engine::Sprite>(start)) {
+        roomBehind |= sprite->texture() == picture("start_bg.png") && sprite->zOrder() < 0;
+        framesInFront |= sprite->texture() == picture("start_frames.png") && sprite->zOrder() == 11;
+    }
+    EXPECT_TRUE(roomBehind);
+    EXPECT_TRUE(framesInFront);
 }
 
 TEST_F(StartLayerTest, EntranceFadesInWithAWelcomeOrOpensTheLevelSelectAfterOneSecond) {

@@ -329,11 +329,12 @@ void addControlJobs(std::vector<Job>& jobs) {
   jobs.push_back({"cpo_page_sel.png", 34, 34, [dot](Picture& p) { dot(p, pal::sun, true); }});
 
   // Shared pieces.
+  // The make-up brushes' stamp: dense in the middle and soft at the rim.
   jobs.push_back({"comm_brush.png", 48, 48, [](Picture& p) {
                     cairo_t* cr = p.cr();
                     cairo_pattern_t* g = cairo_pattern_create_radial(24, 24, 0, 24, 24, 23);
                     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
-                    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.9);
+                    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.92);
                     cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
                     cairo_set_source(cr, g);
                     cairo_arc(cr, 24, 24, 23, 0, 2 * M_PI);

@@ -2,6 +2,7 @@
 #include "Catalog.h"
 #include "Motifs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -494,8 +495,10 @@ void borderPicture(cairo_t* cr, int n) {
     }
     cairo_restore(cr);
   }
-  // Corner bows.
-  const double corners[4][2] = {{in, in}, {kW - in, in}, {in, kH - in}, {kW - in, kH - in}};
+  // Corner bows, a little inside the frame's corners so that they stay whole on a 9:16 screen
+  // (60 points cut off each side) and on a 3:4 one (64 off the top and the bottom).
+  const double bow = in + 14;
+  const double corners[4][2] = {{bow, bow}, {kW - bow, bow}, {bow, kH - bow}, {kW - bow, kH - bow}};
   for (auto& c : corners) {
     for (int side = -1; side <= 1; side += 2) {
       cairo_new_path(cr);
@@ -714,14 +717,14 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_fill(cr);
                     }
                     for (int i = 0; i < 50; ++i) heart(cr, 42 + (i % 13) * 60.0, 40 + (i / 13) * 240.0 + (i % 2) * 120, 8, pal::pink);
-                    // Bunting along the top.
-                    cairo_move_to(cr, 0, 30);
-                    cairo_curve_to(cr, 250, 80, 520, 80, kW, 30);
+                    // Bunting along the top, below the 64 points a 3:4 screen cuts off.
+                    cairo_move_to(cr, 0, 74);
+                    cairo_curve_to(cr, 250, 124, 520, 124, kW, 74);
                     setColor(cr, pal::violet);
                     cairo_set_line_width(cr, 4);
                     cairo_stroke(cr);
                     for (int i = 0; i < 12; ++i) {
-                      const double x = 30 + i * 64.0, y = 30 + std::sin(M_PI * x / kW) * 40;
+                      const double x = 30 + i * 64.0, y = 74 + std::sin(M_PI * x / kW) * 40;
                       cairo_move_to(cr, x - 20, y);
                       cairo_line_to(cr, x + 20, y);
                       cairo_line_to(cr, x, y + 36);
@@ -743,22 +746,26 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     drawFlower(cr, 80, 870, 44, pal::pink, pal::lemon, 5);
                     drawBush(cr, 690, 990, 110, pal::teal);
                     drawFlower(cr, 690, 870, 44, pal::lemon, pal::rose, 5);
-                    // Photo frames with windows.
+                  }});
+  // The photo frames with their windows, on a picture of their own: on a narrow screen the
+  // frames, their photos and the mode buttons shrink together while the room stays full size.
+  jobs.push_back({"start_frames.png", kW, kH, [](Picture& p) {
+                    cairo_t* cr = p.cr();
                     struct R { double x, y, w, h; Rgb c; };
-                    const R rects[4] = {{135, 106, 187, 188, pal::sun},
+                    const R rects[4] = {{135, 136, 187, 188, pal::sun},
                                         {112, 451, 165, 159, pal::sky},
                                         {331, 313, 180, 181, pal::pink},
                                         {475, 138, 159, 161, pal::mint}};
                     for (const R& r : rects) {
                       softShadow(cr, r.x + r.w / 2, r.y + r.h + 34, r.w * 0.6, 12, 0.25);
-                      cairo_move_to(cr, r.x + r.w / 2, r.y - 24);
-                      cairo_line_to(cr, r.x + r.w / 2 - 40, r.y - 60);
-                      cairo_line_to(cr, r.x + r.w / 2 + 40, r.y - 60);
+                      cairo_move_to(cr, r.x + r.w / 2, r.y - 22);
+                      cairo_line_to(cr, r.x + r.w / 2 - 36, r.y - 44);
+                      cairo_line_to(cr, r.x + r.w / 2 + 36, r.y - 44);
                       cairo_close_path(cr);
                       setColor(cr, darker(r.c), 0.8);
                       cairo_set_line_width(cr, 4);
                       cairo_stroke(cr);
-                      heart(cr, r.x + r.w / 2, r.y - 60, 16, pal::rose);
+                      heart(cr, r.x + r.w / 2, r.y - 44, 15, pal::rose);
                       roundedRect(cr, r.x - 22, r.y - 22, r.w + 44, r.h + 44, 30);
                       fillCandy(cr, r.c, r.x - 22, r.y - 22, r.w + 44, r.h + 44, 5);
                       roundedRect(cr, r.x - 10, r.y - 10, r.w + 20, r.h + 20, 20);
@@ -774,45 +781,37 @@ void addScreenJobs(std::vector<Job>& jobs) {
                         star(cr, gx, gy, 14, pal::white, 3);
                       }
                     }
+                    // Each window stops short of the photo hung in the frame below it: a photo
+                    // hangs 22 points above its frame's top, and photo 3's top reaches into the
+                    // bottom of frame 4.
+                    auto window = [&rects](int i) {
+                      R w = rects[i];
+                      const R& below = rects[2];
+                      if (i == 3) w.h = std::min(w.h, below.y - 22 - 4 - w.y);
+                      return w;
+                    };
                     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-                    for (const R& r : rects) {
+                    for (int i = 0; i < 4; ++i) {
+                      const R r = window(i);
                       roundedRect(cr, r.x, r.y, r.w, r.h, 12);
                       cairo_fill(cr);
                     }
                     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-                    for (const R& r : rects) {
+                    for (int i = 0; i < 4; ++i) {
+                      const R r = window(i);
                       roundedRect(cr, r.x, r.y, r.w, r.h, 12);
                       setColor(cr, darker(r.c));
                       cairo_set_line_width(cr, 4);
                       cairo_stroke(cr);
                     }
                   }});
-  for (int i = 1; i <= 4; ++i) {
-    jobs.push_back({"photo_defFrame" + std::to_string(i) + ".jpg", 327, 486, [i](Picture& p) {
-                      cairo_t* cr = p.cr();
-                      const Rgb tops[4] = {hex(0xFFD3E6), hex(0xD7F4FF), hex(0xE6DAFF), hex(0xD3F7EA)};
-                      verticalGradient(cr, 0, 486, tops[i - 1], pal::cream, 0, 327);
-                      for (int k = 0; k < 12; ++k) heart(cr, 30 + (k % 4) * 90.0, 60 + (k / 4) * 120.0, 10, pal::white);
-                      scatterSparkles(cr, 60 + i, 10, 40, 300, 330, 10, 6, 14, pal::white, 0.9);
-                      Portrait pt;
-                      const int skins[4] = {0, 2, 1, 2};
-                      const HairStyle styles[4] = {HairStyle::Straight, HairStyle::Curly, HairStyle::Braided, HairStyle::Bun};
-                      const unsigned hairs[4] = {0xF2C46B, 0x2E2020, 0x8A5A3C, 0x5A3A2A};
-                      const Accessory acc[4] = {Accessory::Tiara, Accessory::Bow, Accessory::Flower, Accessory::Tiara};
-                      const unsigned accents[4] = {0xFF8FB8, 0xFFC93C, 0x7FE0C4, 0xC9A7FF};
-                      pt.skin = skins[i - 1];
-                      pt.hair = styles[i - 1];
-                      pt.hairColor = hex(hairs[i - 1]);
-                      pt.accessory = acc[i - 1];
-                      pt.accent = hex(accents[i - 1]);
-                      pt.lids = hex(accents[i % 4]);
-                      drawPortrait(cr, 163, 200, 72, pt);
-                    }});
-  }
+  // The start screen's default photos and the level tiles show the princess herself: levelbuild
+  // renders them from the model with a look. Drawn here are only the tiles' backdrop and their
+  // frame with the level number, which it lays under and over the portrait.
   for (int level = 0; level < 18; ++level) {
-    jobs.push_back({"lsl_tm_" + std::to_string(level) + ".png", 172, 152, [level](Picture& p) {
+    const Portrait pt = levelPortrait(level);
+    jobs.push_back({"lsl_tm_bg_" + std::to_string(level) + ".png", 172, 152, [level, pt](Picture& p) {
                       cairo_t* cr = p.cr();
-                      const Portrait pt = levelPortrait(level);
                       roundedRect(cr, 2, 2, 168, 148, 22);
                       cairo_save(cr);
                       cairo_clip_preserve(cr);
@@ -823,8 +822,10 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_fill(cr);
                       cairo_pattern_destroy(g);
                       scatterSparkles(cr, 200 + level, 4, 4, 164, 100, 5, 4, 9, pal::white, 0.9);
-                      drawPortrait(cr, 90, 72, 38, pt);
                       cairo_restore(cr);
+                    }});
+    jobs.push_back({"lsl_tm_top_" + std::to_string(level) + ".png", 172, 152, [level, pt](Picture& p) {
+                      cairo_t* cr = p.cr();
                       roundedRect(cr, 2, 2, 168, 148, 22);
                       setColor(cr, darker(pt.accent));
                       cairo_set_line_width(cr, 4);

@@ -1,9 +1,12 @@
 // levelbuild: plays every copy-mode level's recipe on a fresh model, headless, and writes what the
 // level needs through the game's own export: the check file with its reference pictures
 // (datalist/) and the target panel's picture of the finished look (image/). It proves each level
-// on the spot: the recipe's own look must earn 3 stars and a bare model fewer.
+// on the spot: the recipe's own look must earn 3 stars and a bare model fewer. From the same
+// made-up model it renders the level select's tile of the level and, for four levels, a default
+// photo of the start screen's photo wall, so that every picture of her is the princess she plays.
 //
 //   levelbuild --recipes DIR --assets ASSET_DIR [--stamp FILE] [--levels N]
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +119,101 @@ bool saveTargetPicture(ModelSprite& model, int width, const std::string& path) {
     return shrink(canvas->newImage(), kSupersample).saveToFile(path, engine::ImageFormat::Png);
 }
 
+// Draws `node` into `canvas` with the canvas's own renderer.
+void draw(engine::Node& node) { node.visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity()); }
+
+// Puts the model with its anchor (0.5, 0) at `place`, scaled by `scale`, for one drawing; the
+// model's own placing comes back afterwards.
+void drawModelAt(ModelSprite& model, engine::Vec2 place, float scale) {
+    const engine::Vec2 anchor = model.anchorPoint(), position = model.position();
+    const float scaleX = model.scaleX(), scaleY = model.scaleY();
+    model.setAnchorPoint({0.5f, 0});
+    model.setPosition(place);
+    model.setScale(scale);
+    draw(model);
+    model.setAnchorPoint(anchor);
+    model.setPosition(position);
+    model.setScaleX(scaleX);
+    model.setScaleY(scaleY);
+}
+
+engine::Sprite* pictureAt(const std::string& name, engine::Vec2 place, float scale) {
+    engine::Sprite* sprite = engine::Sprite::create(name);
+    if (!sprite) {
+        engine::log("levelbuild: %s is missing", name.c_str());
+        return nullptr;
+    }
+    sprite->setPosition(place);
+    sprite->setScale(scale);
+    return sprite;
+}
+
+// The level select's tile: the tile's backdrop, her head and shoulders cut to the backdrop's
+// shape, and the tile's frame with the level number on top.
+constexpr int kTileWidth = 172, kTileHeight = 152;
+// The part of the model a tile shows: from her shoulders to the top of her hair, centred.
+constexpr float kTileModelBottom = 430, kTileModelTop = 1060, kModelCentreX = 380;
+
+bool saveTilePicture(ModelSprite& model, int level, const std::string& path) {
+    const int w = kTileWidth * kSupersample, h = kTileHeight * kSupersample;
+    const float k = float(kSupersample);
+    RefPtr<engine::RenderTexture> portrait = engine::RenderTexture::create(w, h);
+    RefPtr<engine::RenderTexture> canvas = engine::RenderTexture::create(w, h);
+    const std::string number = std::to_string(level);
+    RefPtr<engine::Sprite> backdrop = pictureAt("lsl_tm_bg_" + number + ".png", {w / 2.0f, h / 2.0f}, k);
+    RefPtr<engine::Sprite> frame = pictureAt("lsl_tm_top_" + number + ".png", {w / 2.0f, h / 2.0f}, k);
+    if (!portrait || !canvas || !backdrop || !frame) return false;
+
+    const float scale = float(h) / (kTileModelTop - kTileModelBottom);
+    const engine::Size size = model.contentSize();
+    portrait->beginWithClear(0, 0, 0, 0);
+    drawModelAt(model, {w / 2.0f + (size.width / 2 - kModelCentreX) * scale, -kTileModelBottom * scale}, scale);
+    // Keep the portrait only where the backdrop is: its alpha cuts the corners round.
+    backdrop->setBlendFunc({0, 0x0302}); // (zero, source alpha)
+    draw(*backdrop);
+    portrait->end();
+    backdrop->setBlendFunc(engine::BlendFunc::premultiplied());
+
+    RefPtr<engine::Sprite> cut = engine::Sprite::createWithTexture(portrait->texture());
+    if (!cut) return false;
+    cut->setPosition(w / 2.0f, h / 2.0f);
+    cut->setFlipY(true);
+    cut->setBlendFunc(engine::BlendFunc::premultiplied());
+    canvas->beginWithClear(0, 0, 0, 0);
+    draw(*backdrop);
+    draw(*cut);
+    draw(*frame);
+    canvas->end();
+    return shrink(canvas->newImage(), kSupersample).saveToFile(path, engine::ImageFormat::Png);
+}
+
+// A default photo: the play scene's picture as the camera saves it (327 x 485.96 points of the
+// middle of the scene), with the level's background behind her.
+constexpr int kPhotoWidth = 327, kPhotoHeight = 486;
+
+bool savePhotoPicture(ModelSprite& model, const std::string& background, const std::string& path) {
+    const int w = kPhotoWidth * kSupersample, h = kPhotoHeight * kSupersample;
+    const float scale = std::max(float(w) / kDesignWidth, float(h) / kDesignHeight);
+    RefPtr<engine::RenderTexture> canvas = engine::RenderTexture::create(w, h);
+    RefPtr<engine::Sprite> scenery = pictureAt(background, {w / 2.0f, h / 2.0f}, scale);
+    if (!canvas || !scenery) return false;
+    // The model stands bottom-centred on the design's middle, as in the play scene.
+    canvas->beginWithClear(1, 1, 1, 1);
+    draw(*scenery);
+    drawModelAt(model, {w / 2.0f, 0}, scale);
+    canvas->end();
+    engine::Image photo = shrink(canvas->newImage(), kSupersample);
+    return photo.saveToFile(path, engine::ImageFormat::Jpeg, 92);
+}
+
+// Which levels' looks the start screen's four default photos show, and in front of which scenery.
+struct DefaultPhoto {
+    int level;
+    const char* background;
+};
+constexpr DefaultPhoto kDefaultPhotos[4] = {
+    {16, "mgl_bg1.jpg"}, {13, "mgl_bg5.jpg"}, {17, "mgl_bg9.jpg"}, {11, "mgl_bg3.jpg"}};
+
 // A fresh model of the level's skin in a running scene, so its actions and particles advance.
 RefPtr<ModelSprite> makeModel(int level, RefPtr<engine::Scene>& scene) {
     RefPtr<ModelSprite> model = ModelSprite::createBySkin(game::MainGameLayer::getSkinBylslId(level));
@@ -166,6 +264,20 @@ bool buildLevel(const Options& options, int level, int width) {
     if (!saveTargetPicture(*model, width, target)) {
         engine::log("levelbuild: cannot write %s", target.c_str());
         return false;
+    }
+    const std::string image = (fs::path(options.assets) / "image").string();
+    const std::string tile = image + "/lsl_tm_" + std::to_string(level) + ".png";
+    if (!saveTilePicture(*model, level, tile)) {
+        engine::log("levelbuild: cannot write %s", tile.c_str());
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (kDefaultPhotos[i].level != level) continue;
+        const std::string photo = image + "/photo_defFrame" + std::to_string(i + 1) + ".jpg";
+        if (!savePhotoPicture(*model, kDefaultPhotos[i].background, photo)) {
+            engine::log("levelbuild: cannot write %s", photo.c_str());
+            return false;
+        }
     }
     std::printf("levelbuild: level %d (%s): 3 stars, bare model %d\n", level, recipe->description().c_str(),
                 bareStars);

@@ -95,6 +95,17 @@ bool drawParticles(const std::string& dir) {
     heartPath(cr, 32, 34, 28);
     fillSoft(cr, kWhite, 3);
   });
+  // The celebration's confetti: a big star in a slightly deeper shade of its tint, carrying a
+  // bright heart.
+  ok &= writePicture(dir + "/part_starheart.png", 64, 64, [](cairo_t* cr) {
+    glow(cr, 32, 33, 31, kWhite, 0.4);
+    starPath(cr, 32, 34, 28, 0.5);
+    cairo_set_source_rgba(cr, 0.82, 0.82, 0.82, 1);
+    cairo_fill(cr);
+    heartPath(cr, 32, 36, 15);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+  });
   ok &= writePicture(dir + "/part_petal.png", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 32, 6);
     cairo_curve_to(cr, 56, 20, 50, 50, 32, 58);

@@ -133,10 +133,30 @@ const LipLook kLipLooks[] = {
 
 // ---- cheeks ----
 
-constexpr double kCheekDx = 84, kCheekY = 628, kCheekRx = 42, kCheekRy = 30;
+constexpr double kCheekDx = 84, kCheekY = 628;
 
-void cheeksPath(cairo_t* cr) {
-  for (int side : {-1, 1}) ellipsePath(cr, kRouge.x + side * kCheekDx, kCheekY, kCheekRx, kCheekRy);
+/// Where the brush hint shows the blush: the dense middle of each round cheek spot.
+void cheekHintPath(cairo_t* cr) {
+  for (int side : {-1, 1}) ellipsePath(cr, kRouge.x + side * kCheekDx, kCheekY, 42, 40);
+}
+
+/// The brushed blush's shape: a round spot per cheek, densest in the middle and fading to
+/// nothing at its rim, so that brushed rouge reads as a soft round blush and never as a slab.
+constexpr double kBlushR = 50;
+void drawCheekClip(cairo_t* cr) {
+  for (int side : {-1, 1}) {
+    const double x = kRouge.x + side * kCheekDx, y = kCheekY;
+    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, kBlushR);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.56, 0.72, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.3, 1, 0.56, 0.72, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, 1, 0.56, 0.72, 0.8);
+    cairo_pattern_add_color_stop_rgba(g, 0.82, 1, 0.56, 0.72, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.56, 0.72, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, x, y, kBlushR, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
 }
 
 void softSpot(cairo_t* cr, double x, double y, double r, Rgb c, double alpha) {
@@ -279,9 +299,9 @@ void shadowPieces(cairo_t* cr, int side, int brush) {
   eyePath(cr, side);
   if (brush == 0) {
     lidBand(cr, side, [](double) { return -6.0; },
-            [](double t) { return 10 + 12 * std::sin(M_PI * (0.25 + 0.6 * t)); });
+            [](double t) { return 14 + 14 * std::sin(M_PI * (0.2 + 0.65 * t)); });
   } else if (brush == 1) {
-    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 11 + 13 * t; });
+    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 15 + 14 * t; });
     const Pt o = eyeOuterCorner(side);
     cairo_new_sub_path(cr);
     cairo_move_to(cr, o.x - side * 10, o.y - 6);
@@ -289,7 +309,7 @@ void shadowPieces(cairo_t* cr, int side, int brush) {
     cairo_curve_to(cr, o.x + side * 4, o.y + 26, o.x - side * 10, o.y + 24, o.x - side * 16, o.y + 14);
     cairo_close_path(cr);
   } else {
-    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 16 + 5 * std::sin(M_PI * t); });
+    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 18 + 8 * std::sin(M_PI * t); });
     // A soft line under the lower lid as well.
     cairo_new_sub_path(cr);
     const Pt in = eyeInnerCorner(side), out = eyeOuterCorner(side);
@@ -381,22 +401,22 @@ void lashesPath(cairo_t* cr, int side, int brush) {
 
 void lashesPieces(cairo_t* cr, int side, int brush) {
   if (brush == 0) {
-    lidBand(cr, side, [](double) { return -2.5; }, [](double t) { return 3 + 4 * t; });
-    for (double t : {0.62, 0.8, 0.96}) lash(cr, side, t, 13 + 6 * t, 5, 2.6);
+    lidBand(cr, side, [](double) { return -3.5; }, [](double t) { return 5 + 5 * t; });
+    for (double t : {0.5, 0.66, 0.82, 0.96}) lash(cr, side, t, 15 + 8 * t, 5, 3.4);
   } else if (brush == 1) {
-    lidBand(cr, side, [](double) { return -3.0; }, [](double t) { return 5 + 5 * t; });
+    lidBand(cr, side, [](double) { return -4.0; }, [](double t) { return 6 + 6 * t; });
     const Pt o = eyeOuterCorner(side);
     cairo_new_sub_path(cr);
     cairo_move_to(cr, o.x - side * 14, o.y + 1);
     cairo_line_to(cr, o.x + side * 16, o.y + 14);
     cairo_line_to(cr, o.x - side * 6, o.y + 10);
     cairo_close_path(cr);
-    for (double t : {0.3, 0.48, 0.64, 0.8, 0.94}) lash(cr, side, t, 16 + 10 * t, 7, 3);
+    for (double t : {0.3, 0.48, 0.64, 0.8, 0.94}) lash(cr, side, t, 18 + 10 * t, 7, 3.6);
   } else {
-    lidBand(cr, side, [](double) { return -2.5; }, [](double t) { return 4 + 3 * t; });
+    lidBand(cr, side, [](double) { return -3.5; }, [](double t) { return 5 + 4 * t; });
     for (int i = 0; i < 7; ++i) {
       const double t = 0.12 + i * 0.14;
-      lash(cr, side, t, 11 + 9 * t, 3, 2.4);
+      lash(cr, side, t, 13 + 9 * t, 3, 3.0);
     }
     for (double t : {0.45, 0.62, 0.78, 0.92}) lowerLash(cr, side, t, 8 + 4 * t);
   }
@@ -459,9 +479,9 @@ const LashLook kLashes[] = {
 /// One brow for a brush: a tapered arch, inner end thick, tail thin.
 void browPath(cairo_t* cr, int side, int brush) {
   const double cx = kBrows.x + side * 57;
-  double arch = 12, thick = 12, tail = 4, lift = 0;
-  if (brush == 1) { arch = 6; thick = 16; tail = 7; }
-  if (brush == 2) { arch = 18; thick = 8; tail = 3; lift = 4; }
+  double arch = 12, thick = 15, tail = 5, lift = 0;
+  if (brush == 1) { arch = 6; thick = 19; tail = 8; }
+  if (brush == 2) { arch = 16; thick = 11; tail = 4; lift = 3; }
   const double y = kBrows.y - 6 + lift;
   const Pt in{cx - side * 34, y}, peak{cx + side * 10, y + arch}, out{cx + side * 40, y - 4};
   cairo_new_sub_path(cr);
@@ -578,22 +598,19 @@ void addMakeupJobs(std::vector<Job>& jobs, const Cells& cells) {
     jobs.push_back(centredJob(num("mods_lg_", i), kLipW, kLipH, kLips, [l](cairo_t* cr) { drawLips(cr, l); }));
   }
   // Cheeks.
-  jobs.push_back(centredJob("mods_rouge_clip.png", kRougeW, kRougeH, kRouge, [](cairo_t* cr) {
-    cheeksPath(cr);
-    setColour(cr, palette::pink);
-    cairo_fill(cr);
-  }));
-  jobs.push_back(centredJob("mods_tip_10.png", kRougeW, kRougeH, kRouge, [](cairo_t* cr) { hint(cr, cheeksPath); }));
+  jobs.push_back(centredJob("mods_rouge_clip.png", kRougeW, kRougeH, kRouge, drawCheekClip));
+  jobs.push_back(centredJob("mods_tip_10.png", kRougeW, kRougeH, kRouge, [](cairo_t* cr) { hint(cr, cheekHintPath); }));
   for (int i = 1; i < cells.rouge; ++i) {
     const RougeLook r = kRouges[(i - 1) % 10];
     jobs.push_back(centredJob(num("mods_rouge_", i), kRougeW, kRougeH, kRouge, [r](cairo_t* cr) { drawRouge(cr, r); }));
   }
   // Eyelids, lashes, brows: one clip and one hint per brush.
   for (int b = 0; b < 3; ++b) {
+    // Dense on the lid, thinning towards the brow: brushed shadow blends into the skin.
     jobs.push_back(centredJob(num("mods_es_clip_", b), kShadowW, kShadowH, kEyeshadow, [b](cairo_t* cr) {
       shadowsPath(cr, b);
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      setColour(cr, palette::lilac);
+      vGradient(cr, kEyes.y + 34, palette::lilac, 1, kEyes.y + 66, palette::lilac, 0.45);
       cairo_fill(cr);
     }));
     jobs.push_back(centredJob(num("mods_tip_", 11 + b), kShadowW, kShadowH, kEyeshadow,
@@ -629,10 +646,30 @@ void addMakeupJobs(std::vector<Job>& jobs, const Cells& cells) {
     jobs.push_back(centredJob(num("mods_eb_", i), kBrowW, kBrowH, kBrows, [b](cairo_t* cr) { drawBrows(cr, b); }));
   }
   // Foundation: the whole face.
+  // Foundation: the whole face in white (the game tints it to the skin), thinning at the face's
+  // rim so the outline stays crisp, and open round the nose so it is not covered.
   jobs.push_back(centredJob("mods_fendi_0.png", kFaceW, kFaceH, kFoundation, [](cairo_t* cr) {
     facePath(cr);
-    setColour(cr, hex(0xFFE9DC));
+    setColour(cr, palette::white);
     cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    facePath(cr);
+    setColour(cr, palette::white, 0.5);
+    cairo_set_line_width(cr, 16);
+    cairo_stroke(cr);
+    facePath(cr);
+    setColour(cr, palette::white);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    cairo_pattern_t* nose = cairo_pattern_create_radial(380, 614, 0, 380, 614, 20);
+    cairo_pattern_add_color_stop_rgba(nose, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(nose, 0.6, 1, 1, 1, 0.8);
+    cairo_pattern_add_color_stop_rgba(nose, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, nose);
+    cairo_arc(cr, 380, 614, 20, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(nose);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }));
 }
 
