@@ -1,6 +1,9 @@
 #include "game/app/GameApplication.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/effects/ArmatureDataCache.h"
@@ -26,13 +29,28 @@ constexpr unsigned kStartNumber = 588;
 // The first scene: the logo, or for automation a named screen reached the way a player reaches
 // it ("play": free mode through the curtain; "tools": the tool bar on its own test scene;
 // "photos": the photo wall with its pop-up; "level:N": copy-mode level N, 0 to 17).
+// The level number of "level:N", or nullopt unless N is a plain number from 0 to 17.
+std::optional<int> levelOfSceneName(const std::string& name) {
+    const std::string digits = name.substr(6);
+    if (digits.empty() || digits.size() > 2 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    int level = std::stoi(digits);
+    if (level > MainGameLayer::kLastLevel) return std::nullopt;
+    return level;
+}
+
 engine::Scene* firstScene() {
     const std::string& name = engine::LaunchOptions::current().startScene;
     if (name.empty()) return LaunchScene::initScene();
     if (name == "play") return MainGameLayer::createFreeModeScene();
     if (name == "tools") return ToolTestScene::createScene(MainGameLayer::kFreeModeLevel);
     if (name == "photos") return PictureLayerTestScene::createScene();
-    if (name.rfind("level:", 0) == 0) return MainGameLayer::createCopyModeScene(std::atoi(name.c_str() + 6));
+    if (name.rfind("level:", 0) == 0) {
+        if (std::optional<int> level = levelOfSceneName(name)) return MainGameLayer::createCopyModeScene(*level);
+        engine::log("GameApplication: '%s' names no level (0 to 17); starting from the logo", name.c_str());
+        return LaunchScene::initScene();
+    }
     engine::log("GameApplication: no screen called '%s'; starting from the logo", name.c_str());
     return LaunchScene::initScene();
 }

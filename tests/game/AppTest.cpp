@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Label.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
@@ -68,6 +69,17 @@ TEST_F(AppTest, LaunchSetsTheFrameAndShowsTheLogoWithItsSound) {
     ASSERT_FALSE(host.requests.empty());
     EXPECT_EQ(host.lastAction(), 21);
     EXPECT_FALSE(director.isEnded());
+}
+
+TEST_F(AppTest, AStartSceneThatNamesNoLevelStartsFromTheLogo) {
+    for (const char* name : {"level:abc", "level:", "level:18", "level:-1", "level:99999999999", "level:3x"}) {
+        SCOPED_TRACE(name);
+        engine::LaunchOptions::current().startScene = name;
+        auto app = game::createGameApplication();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        EXPECT_NE(findChild<game::LaunchScene>(Director::instance().runningScene()), nullptr);
+    }
+    engine::LaunchOptions::current().startScene.clear();
 }
 
 TEST_F(AppTest, AfterThreeSecondsTheLogoFadesToTheTitleScene) {
