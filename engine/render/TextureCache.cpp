@@ -24,6 +24,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
+    image.premultiply(); // in place, so the upload needs no copy
     return addImage(image, name);
 }
 

@@ -256,7 +256,7 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         vertices[i]->color = {255, 255, 255, 255};
     }
     renderer.beginStencilClip(false, 1);
-    renderer.drawQuad(quad, nullptr, ProgramCache::instance().program(programkeys::positionColor),
+    renderer.drawQuad(quad, nullptr, ProgramCache::instance().program(StandardProgram::PositionColor),
                       BlendFunc::premultiplied());
     renderer.beginClippedContent();
     Layer::visit(renderer, parentToWorld);
