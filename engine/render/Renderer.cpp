@@ -71,6 +71,7 @@ void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Colo
     stencilLevels_.clear();
     writingStencil_ = false;
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    viewport_ = viewport;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
@@ -301,6 +302,27 @@ void Renderer::applyStencilState() {
     glStencilOp(top.inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
 }
 
+bool Renderer::quadCoversTarget(const Vec2 (&corners)[4]) const {
+    // Every pixel centre lies half a pixel or more inside the target's edges: a quad that
+    // holds the target shrunk by a quarter pixel covers every pixel.
+    if (viewport_.width <= 0 || viewport_.height <= 0) return false;
+    const float mx = 0.5f / float(viewport_.width), my = 0.5f / float(viewport_.height);
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = projection().transformPoint(corners[i]);
+    const Vec2 targetCorners[4] = {{-1 + mx, -1 + my}, {1 - mx, -1 + my}, {1 - mx, 1 - my}, {-1 + mx, 1 - my}};
+    float orientation = 0;
+    for (const Vec2& q : targetCorners) {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = p[i], b = p[(i + 1) % 4];
+            const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+            if (!(std::fabs(cross) > 0)) return false; // on an edge, degenerate or not a number
+            if (orientation == 0) orientation = cross;
+            if ((cross > 0) != (orientation > 0)) return false;
+        }
+    }
+    return true;
+}
+
 void Renderer::beginStencilClip(bool inverted, float alphaThreshold) {
     flush();
     const int activeLevels = __builtin_popcount(activeStencilMask());
@@ -355,6 +377,7 @@ void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Ma
     applyStencilState();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
+    viewport_ = {0, 0, width, height};
     projections_.push_back(projection);
 }
 
@@ -370,6 +393,7 @@ void Renderer::endTarget() {
     if (projections_.size() > 1) projections_.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
     glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);
+    viewport_ = saved.viewport;
     stencilLevels_ = std::move(saved.stencilLevels);
     writingStencil_ = saved.writingStencil;
     applyStencilState();

@@ -95,6 +95,10 @@ public:
     void beginClippedContent();
     /// Ends the innermost clip.
     void endStencilClip();
+    /// True when the convex quad with corners `corners` (world coordinates, bottom-left,
+    /// bottom-right, top-right, top-left) holds all of the target being drawn: clipping to it
+    /// would change nothing.
+    bool quadCoversTarget(const Vec2 (&corners)[4]) const;
     /// Number of clips open.
     int stencilDepth() const { return int(stencilLevels_.size()); }
 
@@ -152,6 +156,7 @@ private:
     bool batchOpen_ = false;
 
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0, quadIndexBuffer_ = 0;
+    Viewport viewport_; ///< of the target being drawn
     std::vector<Mat4> projections_;
     std::vector<StencilLevel> stencilLevels_;
     bool writingStencil_ = false;
