@@ -5,7 +5,8 @@
 //
 // Reports for the play scene "ms_per_frame" (mean), "median_ms" and "p99_ms"; for the frames
 // under the curtain "curtain_longest_ms" (the longest frame after the first, which builds the
-// first screen) and "first_frame_ms".
+// first screen) and "first_frame_ms"; and "rebuild_longest_ms", the longest frame while the
+// play scene is built a second time behind the curtain (its pictures known by then).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,10 @@
 #include "engine/render/GLHeaders.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/app/GameEntry.h"
+#include "game/app/LoadingLayer.h"
+#include "game/play/MainGameLayer.h"
 
 namespace {
 
@@ -83,10 +87,17 @@ void BM_PlayScene(benchmark::State& state) {
     std::unique_ptr<Application> app = game::createGameApplication();
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
-    std::vector<double> curtain, play;
+    std::vector<double> curtain, play, rebuild;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
+        game::MainGameLayer* shown = nullptr;
+        for (Node* child : director.runningScene()->children())
+            if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) shown = layer;
+        if (!shown) return state.SkipWithError("no play scene");
+        game::LoadingLayer::create()->setCurrentAndNextLayer(
+            shown, new game::MainGameLayer(game::MainGameLayer::kFreeModeLevel));
+        for (int i = 0; i < kCurtainFrames; ++i) rebuild.push_back(frameMs());
     }
     double total = 0;
     for (double ms : play) total += ms;
@@ -96,6 +107,7 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["draw_calls"] = screen.lastFrameStats().drawCalls;
     state.counters["first_frame_ms"] = curtain.front();
     state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());
+    state.counters["rebuild_longest_ms"] = *std::max_element(rebuild.begin(), rebuild.end());
     director.setFrameRenderer(nullptr);
 }
 
