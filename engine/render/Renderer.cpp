@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -34,9 +39,24 @@ void appendQuadIndices(std::vector<uint16_t>& indices, uint32_t firstVertex, uin
     }
 }
 
+// The GL driver allocates and frees its per-frame working memory (vertices, binned scenes) on
+// the drawing thread. glibc's defaults hand such blocks back to the system when they are freed
+// and fault the pages in again next frame, which costs about as much CPU as the drawing itself:
+// keep freed memory in the heap for reuse instead.
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    });
+#endif
+}
+
 } // namespace
 
 Renderer::Renderer() {
+    keepFreedMemoryForReuse();
     vertices_.reserve(4096);
 }
 
@@ -53,8 +73,13 @@ void Renderer::createBuffers() {
     glGenBuffers(1, &indexBuffer_);
     glGenBuffers(1, &quadIndexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * sizeof(V3F_C4B_T2F)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * sizeof(V3F_C4B_T2F)), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // A batch with triangles has at most one index a vertex (quads: one and a half).
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * 3 / 2 * sizeof(uint16_t)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     std::vector<uint16_t> quadIndices;
     quadIndices.reserve(kMaxBatchQuads * 6);
     appendQuadIndices(quadIndices, 0, uint32_t(kMaxBatchQuads));
@@ -190,9 +215,9 @@ void Renderer::flush() {
     GLStateCache::bindTexture(batchTexture_ ? batchTexture_->name() : 0);
     GLStateCache::applyBlend(batchBlend_);
 
-    // Orphan the storage (the GL may still be reading the last batch from it), then fill it.
+    // Updated in place: re-specifying the storage every flush makes the driver allocate and free
+    // it each time (page faults on the game thread), and drivers keep earlier draws' data safe.
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * sizeof(V3F_C4B_T2F)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(V3F_C4B_T2F)), vertices_.data());
     GLsizei indexCount = 0;
     if (segments_.size() == 1 && segments_.front().quads) {
@@ -208,8 +233,7 @@ void Renderer::flush() {
             for (uint32_t i = 0; i < segment.count; ++i) indices_.push_back(uint16_t(segment.first + i));
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data());
         indexCount = GLsizei(indices_.size());
     }
     glEnableVertexAttribArray(kVertexAttribPosition);
