@@ -1,9 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
-#include <vector>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -245,86 +243,30 @@ bool Sprite::trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const {
     return true;
 }
 
-void Sprite::queueQuad(Renderer& renderer, const AffineTransform& nodeToWorld, V3F_C4B_T2F_Quad quad,
-                       GLProgram* program, BlendFunc blend) const {
-    for (V3F_C4B_T2F* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
-        const Vec2 p = transformed(nodeToWorld, v->x, v->y);
-        v->x = p.x;
-        v->y = p.y;
-    }
-    renderer.drawQuad(quad, texture_.get(), program, blend);
-}
-
-bool Sprite::drawCells(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& shown, GLProgram* program,
-                       bool opaqueAllowed) const {
-    const Texture2D& texture = *texture_;
-    if (!texture.hasCoverageCells() || shown.minX() < 0 || shown.minY() < 0 ||
-        shown.maxX() > float(texture.pixelWidth()) || shown.maxY() > float(texture.pixelHeight()))
-        return false;
-    constexpr int kCell = Texture2D::kCoverageCell;
-    const int columns = texture.coverageColumns(), rows = texture.coverageRows();
-    const int c0 = int(shown.minX()) / kCell, c1 = std::min(columns - 1, int(std::ceil(shown.maxX())) / kCell);
-    const int r0 = int(shown.minY()) / kCell, r1 = std::min(rows - 1, int(std::ceil(shown.maxY())) / kCell);
-    // Cells next to a cell that shows are drawn too: filtering reaches across the border.
-    const auto nearShown = [&](int c, int r) {
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int cc = c + dc, rr = r + dr;
-                if (cc >= 0 && rr >= 0 && cc < columns && rr < rows && texture.cellMayShow(cc, rr)) return true;
-            }
-        return false;
-    };
-    // Opaque with all its neighbours (past the edge, clamping repeats the cell's own texels).
-    const auto solid = [&](int c, int r) {
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int cc = c + dc, rr = r + dr;
-                if (cc >= 0 && rr >= 0 && cc < columns && rr < rows && !texture.cellIsOpaque(cc, rr)) return false;
-            }
-        return true;
-    };
-    // Every cell is its own quad: neighbours share whole edges, so no pixel is drawn twice or
-    // missed, and the cells drawn without blending can follow the blended ones.
-    static thread_local std::vector<V3F_C4B_T2F_Quad> opaqueQuads;
-    opaqueQuads.clear();
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            if (!nearShown(c, r)) continue;
-            const float x0 = std::max(shown.minX(), float(c * kCell)), x1 = std::min(shown.maxX(), float((c + 1) * kCell));
-            const float y0 = std::max(shown.minY(), float(r * kCell)), y1 = std::min(shown.maxY(), float((r + 1) * kCell));
-            if (x1 <= x0 || y1 <= y0) continue;
-            V3F_C4B_T2F_Quad quad;
-            trimmedQuad(Rect{x0, y0, x1 - x0, y1 - y0}, quad);
-            if (opaqueAllowed && solid(c, r)) opaqueQuads.push_back(quad);
-            else queueQuad(renderer, nodeToWorld, quad, program, blend_);
-        }
-    }
-    for (const V3F_C4B_T2F_Quad& quad : opaqueQuads) queueQuad(renderer, nodeToWorld, quad, program, BlendFunc::opaque());
-    return true;
-}
-
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (textureRect_.size.width <= 0 || textureRect_.size.height <= 0) return;
     GLProgram* program = shaderProgram();
     if (!program) return;
-    const bool standard = !program_ && texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0;
-    if (!standard || renderer.stencilCountsClearTexels()) return queueQuad(renderer, nodeToWorld, quad_, program, blend_);
-    // Where a picture is opaque, at full opacity, it replaces what is below whatever the alpha
-    // blend: no blending needed.
-    const bool opaqueAllowed = quad_.bl.color.a == 255 &&
-                               (blend_ == BlendFunc::premultiplied() || blend_ == BlendFunc::straight());
-    if (texture_->isOpaque() && opaqueAllowed)
-        return queueQuad(renderer, nodeToWorld, quad_, program, BlendFunc::opaque());
-    if (!clearTexelsLeaveDestination(blend_)) return queueQuad(renderer, nodeToWorld, quad_, program, blend_);
+    V3F_C4B_T2F_Quad world = quad_;
+    BlendFunc blend = blend_;
     // Pixels that only transparent texels reach are left out: they would not change anything.
-    const Rect& visible = texture_->visibleRect();
-    const Rect shown = shownPart(textureRect_, visible, texture_->contentSize());
-    if (visible.size.width <= 0 || visible.size.height <= 0 || shown.size.width <= 0) return;
-    if (drawCells(renderer, nodeToWorld, shown, program, opaqueAllowed)) return;
-    if (shown == textureRect_) return queueQuad(renderer, nodeToWorld, quad_, program, blend_);
-    V3F_C4B_T2F_Quad trimmed;
-    trimmedQuad(shown, trimmed);
-    queueQuad(renderer, nodeToWorld, trimmed, program, blend_);
+    const bool standard = !program_ && texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0;
+    if (standard && clearTexelsLeaveDestination(blend_) && !renderer.stencilCountsClearTexels()) {
+        const Rect& visible = texture_->visibleRect();
+        const Rect shown = shownPart(textureRect_, visible, texture_->contentSize());
+        if (visible.size.width <= 0 || visible.size.height <= 0 || shown.size.width <= 0) return;
+        if (!(shown == textureRect_)) trimmedQuad(shown, world);
+    }
+    // An opaque texture under full opacity replaces what is below whatever the alpha blend.
+    if (standard && texture_->isOpaque() && quad_.bl.color.a == 255 &&
+        (blend_ == BlendFunc::premultiplied() || blend_ == BlendFunc::straight()) && !renderer.stencilCountsClearTexels())
+        blend = BlendFunc::opaque();
+    for (V3F_C4B_T2F* v : {&world.bl, &world.br, &world.tl, &world.tr}) {
+        const Vec2 p = transformed(nodeToWorld, v->x, v->y);
+        v->x = p.x;
+        v->y = p.y;
+    }
+    renderer.drawQuad(world, texture_.get(), program, blend);
 }
 
 bool Sprite::beginCustomDraw(Renderer& renderer, const AffineTransform& nodeToWorld) {

@@ -120,14 +120,6 @@ private:
     /// The quad showing only the part `shown` of the texture rectangle (same place, same
     /// texture coordinates per point).
     bool trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const;
-    /// Queues `quad` (node space) transformed by `nodeToWorld`.
-    void queueQuad(Renderer& renderer, const AffineTransform& nodeToWorld, V3F_C4B_T2F_Quad quad, GLProgram* program,
-                   BlendFunc blend) const;
-    /// Queues the part `shown` of the texture rectangle cell by cell of the texture's coverage
-    /// map: cells nothing can show through are left out, solidly opaque ones are not blended.
-    /// False when the texture has no map or `shown` reaches past the texture.
-    bool drawCells(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& shown, GLProgram* program,
-                   bool opaqueAllowed) const;
     void updateBlendForTexture();
     GLProgram* standardProgram() const;
 

@@ -1,7 +1,6 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -27,64 +26,40 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
-// The texels of an RGBA picture that are not all-zero, whether every alpha is 255, and both per
-// cell of kCoverageCell texels.
+// The texels of an RGBA picture that are not all-zero, and whether every alpha is 255.
 struct PictureCoverage {
     Rect visible;
     bool opaque = true;
-    std::vector<uint8_t> cells;
-    int columns = 0, rows = 0;
 };
 
-PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height, int cell, uint8_t shows,
-                                uint8_t opaqueBit) {
+PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
     PictureCoverage coverage;
-    coverage.columns = (width + cell - 1) / cell;
-    coverage.rows = (height + cell - 1) / cell;
-    coverage.cells.assign(size_t(coverage.columns) * size_t(coverage.rows), opaqueBit);
     int minX = width, maxX = -1, minY = height, maxY = -1;
     const size_t stride = size_t(width) * 4;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + stride * size_t(y);
-        uint8_t* cells = coverage.cells.data() + size_t(y / cell) * size_t(coverage.columns);
-        for (int column = 0; column < coverage.columns; ++column) {
-            const int x0 = column * cell, x1 = std::min(width, x0 + cell);
-            uint32_t any = 0;
-            bool opaque = true;
-            for (int x = x0; x < x1; ++x) {
-                uint32_t texel;
-                std::memcpy(&texel, row + size_t(x) * 4, 4);
-                any |= texel;
-                opaque &= row[size_t(x) * 4 + 3] == 255;
-            }
-            if (any) {
-                cells[column] |= shows;
-                minX = std::min(minX, x0);
-                maxX = std::max(maxX, x1 - 1);
-                minY = std::min(minY, y);
-                maxY = y;
-            }
-            if (!opaque) cells[column] &= uint8_t(~opaqueBit);
+        const auto clear = [row](int x) {
+            uint32_t texel;
+            std::memcpy(&texel, row + size_t(x) * 4, 4);
+            return texel == 0;
+        };
+        int first = 0;
+        while (first < width && clear(first)) ++first;
+        if (first == width) {
+            coverage.opaque = false;
+            continue;
+        }
+        int last = width - 1;
+        while (clear(last)) --last;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = y;
+        if (coverage.opaque) {
+            for (int x = 0; x < width; ++x) coverage.opaque &= row[size_t(x) * 4 + 3] == 255;
         }
     }
-    for (uint8_t c : coverage.cells) coverage.opaque &= (c & opaqueBit) != 0;
-    if (maxY < 0) return coverage;
-    // Tighten the columns to the texels themselves (rows are already exact).
-    const auto clearAt = [&](int x, int y) {
-        uint32_t texel;
-        std::memcpy(&texel, pixels + stride * size_t(y) + size_t(x) * 4, 4);
-        return texel == 0;
-    };
-    int left = maxX, right = minX;
-    for (int y = minY; y <= maxY; ++y) {
-        int x = minX;
-        while (x < left && clearAt(x, y)) ++x;
-        left = std::min(left, x);
-        x = maxX;
-        while (x > right && clearAt(x, y)) --x;
-        right = std::max(right, x);
-    }
-    coverage.visible = {float(left), float(minY), float(right - left + 1), float(maxY - minY + 1)};
+    if (maxY >= 0) coverage.visible = {float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1)};
     return coverage;
 }
 
@@ -125,46 +100,21 @@ bool Texture2D::initWithImage(const Image& image) {
         pixels = &premultiplied;
     }
     if (!initWithData(pixels->data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true)) return false;
-    PictureCoverage coverage =
-        measureCoverage(pixels->data(), image.width(), image.height(), kCoverageCell, kCellShows, kCellOpaque);
+    const PictureCoverage coverage = measureCoverage(pixels->data(), image.width(), image.height());
     visibleRect_ = coverage.visible;
     opaque_ = coverage.opaque;
-    cells_ = std::move(coverage.cells);
-    cellColumns_ = coverage.columns;
-    cellRows_ = coverage.rows;
     return true;
 }
 
-void Texture2D::markCells(const Rect& rect) {
-    if (cells_.empty() || isEmpty(rect)) return;
-    const int c0 = std::max(0, int(rect.minX()) / kCoverageCell);
-    const int c1 = std::min(cellColumns_ - 1, int(std::ceil(rect.maxX())) / kCoverageCell);
-    const int r0 = std::max(0, int(rect.minY()) / kCoverageCell);
-    const int r1 = std::min(cellRows_ - 1, int(std::ceil(rect.maxY())) / kCoverageCell);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) cells_[size_t(r * cellColumns_ + c)] = kCellShows;
-}
-
-void Texture2D::setVisibleRect(const Rect& rect) {
-    visibleRect_ = intersection(rect, Rect{Vec2{}, contentSize()});
-    opaque_ = false;
-    cellColumns_ = (width_ + kCoverageCell - 1) / kCoverageCell;
-    cellRows_ = (height_ + kCoverageCell - 1) / kCoverageCell;
-    cells_.assign(size_t(cellColumns_) * size_t(cellRows_), 0);
-    markCells(visibleRect_);
-}
+void Texture2D::setVisibleRect(const Rect& rect) { visibleRect_ = intersection(rect, Rect{Vec2{}, contentSize()}); }
 
 void Texture2D::addVisibleRect(const Rect& rect) {
     const Rect clamped = intersection(rect, Rect{Vec2{}, contentSize()});
     if (isEmpty(clamped)) return;
     visibleRect_ = isEmpty(visibleRect_) ? clamped : visibleRect_.unionWith(clamped);
-    markCells(clamped);
 }
 
-void Texture2D::setWhollyVisible() {
-    visibleRect_ = Rect{Vec2{}, contentSize()};
-    std::fill(cells_.begin(), cells_.end(), kCellShows);
-}
+void Texture2D::setWhollyVisible() { visibleRect_ = Rect{Vec2{}, contentSize()}; }
 
 bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied) {
     GLint maxSize = 0;
@@ -192,8 +142,6 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     premultiplied_ = premultiplied;
     opaque_ = false;
     visibleRect_ = Rect{Vec2{}, contentSize()};
-    cells_.clear();
-    cellColumns_ = cellRows_ = 0;
     byteSize_ = size_t(width) * height * bytesPerPixel(format);
     g_aliveBytes += byteSize_;
     g_peakBytes = std::max(g_peakBytes, g_aliveBytes);
@@ -206,7 +154,6 @@ void Texture2D::updateData(const void* data, int x, int y, int width, int height
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, glFormat(format_), GL_UNSIGNED_BYTE, data);
     opaque_ = false;
-    for (uint8_t& cell : cells_) cell &= kCellShows;
     addVisibleRect(Rect{float(x), float(y), float(width), float(height)});
 }
 

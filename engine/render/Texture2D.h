@@ -3,7 +3,6 @@
 // textures alive for statistics.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -68,19 +67,6 @@ public:
     /// True when every texel has alpha 255 (known for uploaded pictures only).
     bool isOpaque() const { return opaque_; }
 
-    /// Texels per side of the cells the coverage map below is counted in.
-    static constexpr int kCoverageCell = 32;
-    /// A map of cells of kCoverageCell × kCoverageCell texels (row 0 at the first row uploaded):
-    /// which may hold texels that are not transparent black, and which hold only texels of alpha
-    /// 255. Kept for uploaded pictures and canvases; other textures have none.
-    bool hasCoverageCells() const { return !cells_.empty(); }
-    int coverageColumns() const { return cellColumns_; }
-    int coverageRows() const { return cellRows_; }
-    /// True when cell (column, row) may hold texels that are not transparent black.
-    bool cellMayShow(int column, int row) const { return cells_[size_t(row * cellColumns_ + column)] & kCellShows; }
-    /// True when every texel of cell (column, row) has alpha 255.
-    bool cellIsOpaque(int column, int row) const { return cells_[size_t(row * cellColumns_ + column)] & kCellOpaque; }
-
     /// Bytes held by all textures alive now.
     static size_t aliveBytes();
     /// The most bytes alive at once since the start (or the last reset).
@@ -92,9 +78,6 @@ private:
     Texture2D() = default;
     void setFilter(int filter);
     void releaseGL();
-    void markCells(const Rect& rect);
-
-    static constexpr uint8_t kCellShows = 1, kCellOpaque = 2;
 
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
@@ -102,8 +85,6 @@ private:
     bool premultiplied_ = false;
     bool opaque_ = false;
     Rect visibleRect_;
-    std::vector<uint8_t> cells_; ///< kCellShows | kCellOpaque per cell; empty: no map
-    int cellColumns_ = 0, cellRows_ = 0;
     size_t byteSize_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -294,29 +293,6 @@ Image blobImage(bool atEdge) {
     return image;
 }
 
-// A 256 × 240 ring: opaque inside its band, soft at its rims, clear in the middle and around,
-// so that a coverage map has cells that show, clear cells beside them and solidly opaque ones.
-Image ringImage() {
-    Image image(256, 240);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const float dx = float(x) - 127, dy = float(y) - 119, r = std::sqrt(dx * dx + dy * dy);
-            const float band = 16 - std::fabs(r - 96); // positive inside the band
-            if (band <= 0) continue;
-            const uint8_t a = band >= 8 ? 255 : uint8_t(band * 31);
-            image.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(255 - x), a});
-        }
-    return image;
-}
-
-// 96 × 64: opaque up to a cell border (column 63), clear past it.
-Image blockImage() {
-    Image image(96, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) image.setPixel(x, y, {uint8_t(4 * x), uint8_t(3 * y), 70, 255});
-    return image;
-}
-
 Image opaqueImage() {
     Image image(12, 10);
     for (int y = 0; y < 10; ++y)
@@ -335,9 +311,6 @@ TEST_F(SpriteTest, DrawingOnlyWhatCanShowChangesNoPixel) {
     const RefPtr<Texture2D> edgeBlob = Texture2D::createWithImage(blobImage(true));
     const RefPtr<Texture2D> opaque = Texture2D::createWithImage(opaqueImage());
     const RefPtr<Texture2D> clear = Texture2D::createWithImage(Image(8, 8));
-    const RefPtr<Texture2D> ring = Texture2D::createWithImage(ringImage());
-    ASSERT_TRUE(ring->hasCoverageCells());
-    const RefPtr<Texture2D> block = Texture2D::createWithImage(blockImage());
     Image backdrop(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) backdrop.setPixel(x, y, {uint8_t(8 * x), uint8_t(8 * y), uint8_t(255 - 8 * x), 255});
@@ -368,28 +341,19 @@ TEST_F(SpriteTest, DrawingOnlyWhatCanShowChangesNoPixel) {
         {"opaque, half faded", opaque.get(), whole, 1.7f, 20, false, false, 128, BlendFunc::premultiplied()},
         {"opaque, straight blend", opaque.get(), whole, 1, 0, true, false, 255, BlendFunc::straight()},
         {"all clear", clear.get(), whole, 2, 0, false, false, 255, BlendFunc::premultiplied()},
-        {"opaque up to a cell border", block.get(), whole, 0.5f, 0, false, false, 255, BlendFunc::premultiplied()},
-        {"opaque up to a cell border, turned", block.get(), whole, 0.45f, 35, false, true, 255,
-         BlendFunc::premultiplied()},
-        {"ring, cell by cell", ring.get(), whole, 0.12f, 0, false, false, 255, BlendFunc::premultiplied()},
-        {"ring, enlarged and turned", ring.get(), whole, 0.5f, 27, true, false, 255, BlendFunc::premultiplied()},
-        {"ring, faded", ring.get(), whole, 0.3f, -40, false, true, 140, BlendFunc::premultiplied()},
-        {"ring, a rectangle inside", ring.get(), Rect{20, 30, 150, 170}, 0.4f, 15, false, false, 255,
-         BlendFunc::straight()},
     };
-    RefPtr<RenderTarget> canvas = RenderTarget::create(96, 96);
+    RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
     GLProgram* standard = ProgramCache::instance().program(StandardProgram::PositionTextureColor);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image shots[2];
         for (int forced = 0; forced < 2; ++forced) {
             RefPtr<Sprite> back = Sprite::createWithTexture(background.get());
-            back->setPosition(48, 48);
-            back->setScale(3);
+            back->setPosition(16, 16);
             RefPtr<Sprite> sprite = c.rect.size.width > 0 ? Sprite::createWithTexture(c.texture, c.rect)
                                                           : Sprite::createWithTexture(c.texture);
-            sprite->setPosition(47.3f, 48.6f);
-            sprite->setScale(c.scale * 3);
+            sprite->setPosition(15.3f, 16.6f);
+            sprite->setScale(c.scale);
             sprite->setRotation(c.rotation);
             sprite->setFlipX(c.flipX);
             sprite->setFlipY(c.flipY);
