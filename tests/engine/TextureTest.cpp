@@ -143,6 +143,7 @@ TEST_F(TextureCacheTest, PrefetchedPicturesComeOutAsLoadingThemWouldAndFailuresS
     RefPtr<Texture2D> direct = cache.addImage("half.png");
     cache.removeTextureForKey("half.png");
 
+    testsupport::LogCapture logs;
     cache.startRecording();
     cache.prefetch({"half.png", "b.png", "missing.png"});
     EXPECT_EQ(cache.prefetchedCount(), 3u);
@@ -152,7 +153,6 @@ TEST_F(TextureCacheTest, PrefetchedPicturesComeOutAsLoadingThemWouldAndFailuresS
     EXPECT_EQ(prefetched->pixelWidth(), 3);
     EXPECT_TRUE(prefetched->hasPremultipliedAlpha());
     EXPECT_EQ(prefetched->visibleRect(), direct->visibleRect());
-    testsupport::LogCapture logs;
     EXPECT_EQ(cache.addImage("missing.png"), nullptr);
     EXPECT_TRUE(logs.contains("missing.png"));
     EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"half.png", "missing.png"}));
@@ -211,7 +211,9 @@ TEST_F(Texture, VisibleRectangleAndOpacityFollowThePixels) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
             const int glRow = 31 - y;
-            if (pixels.pixel(x, y).a) EXPECT_TRUE(grown.contains({x + 0.5f, glRow + 0.5f})) << x << "," << y;
+            if (pixels.pixel(x, y).a) {
+                EXPECT_TRUE(grown.contains({x + 0.5f, glRow + 0.5f})) << x << "," << y;
+            }
         }
     canvas->clear(renderer, Color4F{0, 0, 0, 0});
     EXPECT_EQ(texture->visibleRect(), Rect{});
