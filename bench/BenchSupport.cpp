@@ -4,10 +4,22 @@
 #include <cstdint>
 #include <memory>
 
+#include <time.h>
+
 #include "engine/render/GLHeaders.h"
 #include "engine/render/Image.h"
 
 namespace bench {
+namespace {
+
+// CPU time of the calling thread (the engine's own thread), in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 engine::HeadlessContext* headlessContext(int width, int height) {
     static std::unique_ptr<engine::HeadlessContext> shared = engine::HeadlessContext::create(width, height);
@@ -44,19 +56,22 @@ void drawFrame(engine::Renderer& renderer, int width, int height, const std::fun
 }
 
 void timeFrames(benchmark::State& state, const engine::Renderer& renderer, const std::function<void()>& frame) {
-    double totalMs = 0, drawCalls = 0;
+    double totalMs = 0, cpuMs = 0, drawCalls = 0;
     int frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kTimedFrames; ++i) {
             frame();
             drawCalls += renderer.lastFrameStats().drawCalls;
         }
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpuMs += threadCpuMs() - cpuStart;
         frames += kTimedFrames;
     }
     state.counters["ms_per_frame"] = totalMs / frames;
+    state.counters["engine_cpu_ms_per_frame"] = cpuMs / frames;
     state.counters["draw_calls_per_frame"] = drawCalls / frames;
 }
 

@@ -30,8 +30,9 @@ engine::RefPtr<engine::Texture2D> createDiscTexture(int size);
 void drawFrame(engine::Renderer& renderer, int width, int height, const std::function<void()>& draw);
 
 /// Each benchmark iteration runs `frame` kWarmUpFrames times, then kTimedFrames times on the
-/// clock; reports "ms_per_frame" and "draw_calls_per_frame" (the renderer's last frame after
-/// each timed one).
+/// clock; reports "ms_per_frame" (wall time), "engine_cpu_ms_per_frame" (CPU time of the
+/// calling thread, GL driver work done on it included) and "draw_calls_per_frame" (the
+/// renderer's last frame after each timed one).
 void timeFrames(benchmark::State& state, const engine::Renderer& renderer, const std::function<void()>& frame);
 
 } // namespace bench

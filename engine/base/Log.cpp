@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -11,7 +12,14 @@ LogSink& currentSink() {
     return sink;
 }
 
+// Worker threads (picture decoding) log too: one line at a time reaches the sink.
+std::recursive_mutex& sinkMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 void emit(std::string line) {
+    std::lock_guard lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);
     } else {
@@ -50,6 +58,7 @@ void logTagged(const char* tag, const char* format, ...) {
 }
 
 LogSink setLogSink(LogSink sink) {
+    std::lock_guard lock(sinkMutex());
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;

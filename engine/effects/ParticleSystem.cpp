@@ -388,7 +388,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     if (particles_.empty()) return;
     Texture2D* tex = texture();
     if (!tex) return;
-    GLProgram* program = ProgramCache::instance().program(programkeys::positionTextureColor);
+    GLProgram* program = ProgramCache::instance().program(StandardProgram::PositionTextureColor);
     if (!program) return;
 
     AffineTransform reference = nodeToWorld;

@@ -114,7 +114,7 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         }
     }
     renderer.drawTriangles(world_.data(), world_.size(), nullptr,
-                           ProgramCache::instance().program(programkeys::positionColor), blend_);
+                           ProgramCache::instance().program(StandardProgram::PositionColor), blend_);
 }
 
 } // namespace engine

@@ -51,7 +51,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Vec2 tr = nodeToWorld.apply(Vec2{size.width, size.height});
     auto vertex = [&](Vec2 p) { return V3F_C4B_T2F{p.x, p.y, 0, color, 0, 0}; };
     const V3F_C4B_T2F vertices[6] = {vertex(bl), vertex(br), vertex(tl), vertex(br), vertex(tr), vertex(tl)};
-    renderer.drawTriangles(vertices, 6, nullptr, ProgramCache::instance().program(programkeys::positionColor), blend_);
+    renderer.drawTriangles(vertices, 6, nullptr, ProgramCache::instance().program(StandardProgram::PositionColor), blend_);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/nodes/Sprite.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -15,6 +16,32 @@ namespace engine {
 namespace {
 
 Vec2 transformed(const AffineTransform& t, float x, float y) { return t.apply(Vec2{x, y}); }
+
+constexpr unsigned kOne = 1, kOneMinusSrcColor = 0x0301, kOneMinusSrcAlpha = 0x0303;
+
+// A texel of transparent black drawn with the standard program is (0, 0, 0, 0): with these
+// destination factors the destination stays exactly as it was.
+bool clearTexelsLeaveDestination(BlendFunc blend) {
+    return blend.dst == kOne || blend.dst == kOneMinusSrcAlpha || blend.dst == kOneMinusSrcColor;
+}
+
+// Linear filtering reads half a texel around each sample: two texels of margin keep every
+// pixel that could pick up colour.
+constexpr float kTrimMargin = 2;
+
+// The part of `rect` where texels of `visible` can show: a margin around them, and all the way
+// past an edge of the texture they touch (clamping repeats the edge texels there). Empty when
+// nothing can show.
+Rect shownPart(const Rect& rect, const Rect& visible, Size texture) {
+    const float x0 = visible.minX() <= kTrimMargin ? rect.minX() : std::max(rect.minX(), visible.minX() - kTrimMargin);
+    const float y0 = visible.minY() <= kTrimMargin ? rect.minY() : std::max(rect.minY(), visible.minY() - kTrimMargin);
+    const float x1 = visible.maxX() >= texture.width - kTrimMargin ? rect.maxX()
+                                                                   : std::min(rect.maxX(), visible.maxX() + kTrimMargin);
+    const float y1 = visible.maxY() >= texture.height - kTrimMargin ? rect.maxY()
+                                                                    : std::min(rect.maxY(), visible.maxY() + kTrimMargin);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 } // namespace
 
@@ -144,7 +171,8 @@ void Sprite::setShaderProgram(GLProgram* program) { program_ = program; }
 GLProgram* Sprite::shaderProgram() const { return program_ ? program_.get() : standardProgram(); }
 
 GLProgram* Sprite::standardProgram() const {
-    return ProgramCache::instance().program(texture_ ? programkeys::positionTextureColor : programkeys::positionColor);
+    return ProgramCache::instance().program(texture_ ? StandardProgram::PositionTextureColor
+                                                     : StandardProgram::PositionColor);
 }
 
 void Sprite::updateBlendForTexture() {
@@ -193,17 +221,52 @@ void Sprite::updateDisplayedColor(Color3B parentColor) {
     updateVertexColor();
 }
 
+bool Sprite::trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const {
+    const Rect& rect = textureRect_;
+    quad = quad_;
+    const float x0 = flipX_ ? rect.maxX() - shown.maxX() : shown.minX() - rect.minX();
+    const float x1 = flipX_ ? rect.maxX() - shown.minX() : shown.maxX() - rect.minX();
+    const float y0 = flipY_ ? shown.minY() - rect.minY() : rect.maxY() - shown.maxY();
+    const float y1 = flipY_ ? shown.maxY() - rect.minY() : rect.maxY() - shown.minY();
+    quad.bl.x = quad.tl.x = x0;
+    quad.br.x = quad.tr.x = x1;
+    quad.bl.y = quad.br.y = y0;
+    quad.tl.y = quad.tr.y = y1;
+    const float tw = float(texture_->pixelWidth()), th = float(texture_->pixelHeight());
+    float left = shown.minX() / tw, right = shown.maxX() / tw, top = shown.minY() / th, bottom = shown.maxY() / th;
+    if (flipX_) std::swap(left, right);
+    if (flipY_) std::swap(top, bottom);
+    quad.bl.u = quad.tl.u = left;
+    quad.br.u = quad.tr.u = right;
+    quad.bl.v = quad.br.v = bottom;
+    quad.tl.v = quad.tr.v = top;
+    return true;
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (textureRect_.size.width <= 0 || textureRect_.size.height <= 0) return;
     GLProgram* program = shaderProgram();
     if (!program) return;
     V3F_C4B_T2F_Quad world = quad_;
+    BlendFunc blend = blend_;
+    // Pixels that only transparent texels reach are left out: they would not change anything.
+    const bool standard = !program_ && texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0;
+    if (standard && clearTexelsLeaveDestination(blend_) && !renderer.stencilCountsClearTexels()) {
+        const Rect& visible = texture_->visibleRect();
+        const Rect shown = shownPart(textureRect_, visible, texture_->contentSize());
+        if (visible.size.width <= 0 || visible.size.height <= 0 || shown.size.width <= 0) return;
+        if (!(shown == textureRect_)) trimmedQuad(shown, world);
+    }
+    // An opaque texture under full opacity replaces what is below whatever the alpha blend.
+    if (standard && texture_->isOpaque() && quad_.bl.color.a == 255 &&
+        (blend_ == BlendFunc::premultiplied() || blend_ == BlendFunc::straight()) && !renderer.stencilCountsClearTexels())
+        blend = BlendFunc::opaque();
     for (V3F_C4B_T2F* v : {&world.bl, &world.br, &world.tl, &world.tr}) {
         const Vec2 p = transformed(nodeToWorld, v->x, v->y);
         v->x = p.x;
         v->y = p.y;
     }
-    renderer.drawQuad(world, texture_.get(), program, blend_);
+    renderer.drawQuad(world, texture_.get(), program, blend);
 }
 
 bool Sprite::beginCustomDraw(Renderer& renderer, const AffineTransform& nodeToWorld) {

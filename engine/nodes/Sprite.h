@@ -78,7 +78,10 @@ public:
     /// with texture coordinates and the vertex colour of the displayed colour and opacity.
     const V3F_C4B_T2F_Quad& quad() const { return quad_; }
 
-    /// Queues the quad, transformed by `nodeToWorld` on the CPU, with the renderer.
+    /// Queues the quad, transformed by `nodeToWorld` on the CPU, with the renderer. With the
+    /// standard program only the part of the quad the texture's visible rectangle can reach is
+    /// queued, and an opaque texture at full opacity is drawn without blending: neither changes
+    /// a pixel of the result.
     ///
     /// A subclass that draws with its own program and uniforms overrides `draw` like this:
     ///
@@ -114,6 +117,9 @@ protected:
 private:
     void updateTextureCoords();
     void updateVertexColor();
+    /// The quad showing only the part `shown` of the texture rectangle (same place, same
+    /// texture coordinates per point).
+    bool trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const;
     void updateBlendForTexture();
     GLProgram* standardProgram() const;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "engine/base/Log.h"
@@ -15,8 +16,18 @@
 namespace engine {
 namespace {
 
-// Larger pictures are refused: they are corrupt headers, not game art.
+// Larger pictures are refused before anything is allocated: they are corrupt or hostile
+// headers, not game art. The largest picture the game ships is 768 x 1152 and a photo is
+// 327 x 485; 4096 x 4096 leaves room for screenshots of big screens and the art contact sheet.
 constexpr unsigned kMaxDimension = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
+
+bool fitsPixelBudget(const char* format, unsigned width, unsigned height) {
+    if (width <= kMaxDimension && height <= kMaxDimension && uint64_t(width) * height <= kMaxPixels) return true;
+    log("Image: %s of %u x %u is larger than the %llu pixels a picture may have; refused", format, width, height,
+        static_cast<unsigned long long>(kMaxPixels));
+    return false;
+}
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -38,12 +49,17 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     return written && closed;
 }
 
-uint8_t multiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
+// round(c * a / 255), exact for every c and a.
+inline uint8_t multiply(unsigned c, unsigned a) {
+    const unsigned t = c * a + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
 
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool truncated = false; ///< the data ended before the picture did
 };
 
 void onJpegError(j_common_ptr info) {
@@ -53,6 +69,12 @@ void onJpegError(j_common_ptr info) {
 }
 
 void ignoreJpegMessage(j_common_ptr, int) {}
+
+// Warnings are otherwise quiet, but a file that ends early decodes to a grey tail: remember it.
+void noteJpegMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrorManager*>(info->err)->truncated = true;
+}
 
 } // namespace
 
@@ -100,8 +122,7 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
         log("Image: corrupt PNG: %s", png.message);
         return false;
     }
-    if (png.width > kMaxDimension || png.height > kMaxDimension) {
-        log("Image: PNG of %u x %u is too large", png.width, png.height);
+    if (!fitsPixelBudget("PNG", png.width, png.height)) {
         png_image_free(&png);
         return false;
     }
@@ -123,8 +144,8 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size) {
     JpegErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onJpegError;
-    errors.base.emit_message = ignoreJpegMessage;
-    std::vector<uint8_t> rgb;
+    errors.base.emit_message = noteJpegMessage;
+    std::vector<uint8_t> pixels;
     if (setjmp(errors.jump)) {
         log("Image: corrupt JPEG: %s", errors.message);
         jpeg_destroy_decompress(&info);
@@ -134,31 +155,28 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) {
-        log("Image: JPEG of %u x %u is too large", info.image_width, info.image_height);
+    if (!fitsPixelBudget("JPEG", info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = JCS_EXT_RGBA; // straight into the picture's own layout, alpha 255
     jpeg_start_decompress(&info);
     const int width = int(info.output_width), height = int(info.output_height);
-    rgb.resize(size_t(width) * height * 3);
+    pixels.resize(size_t(width) * height * 4);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
+        JSAMPROW row = pixels.data() + size_t(info.output_scanline) * width * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (errors.truncated) {
+        log("Image: damaged JPEG: the file ends before the picture does");
+        return false;
+    }
 
     width_ = width;
     height_ = height;
-    pixels_.resize(size_t(width) * height * 4);
-    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {
-        pixels_[i * 4 + 0] = rgb[i * 3 + 0];
-        pixels_[i * 4 + 1] = rgb[i * 3 + 1];
-        pixels_[i * 4 + 2] = rgb[i * 3 + 2];
-        pixels_[i * 4 + 3] = 255;
-    }
+    pixels_ = std::move(pixels);
     return true;
 }
 
@@ -267,12 +285,13 @@ bool Image::saveToFile(const std::string& path, ImageFormat format, int quality,
 
 void Image::premultiply() {
     if (premultiplied_) return;
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        const uint8_t a = pixels_[i + 3];
-        if (a == 255) continue;
-        pixels_[i + 0] = multiply(pixels_[i + 0], a);
-        pixels_[i + 1] = multiply(pixels_[i + 1], a);
-        pixels_[i + 2] = multiply(pixels_[i + 2], a);
+    // Branch-free integer maths the compiler can vectorise: round(c * a / 255) without a divide.
+    uint8_t* p = pixels_.data();
+    for (size_t i = 0, n = pixels_.size(); i < n; i += 4) {
+        const unsigned a = p[i + 3];
+        p[i + 0] = multiply(p[i + 0], a);
+        p[i + 1] = multiply(p[i + 1], a);
+        p[i + 2] = multiply(p[i + 2], a);
     }
     premultiplied_ = true;
 }

@@ -18,6 +18,15 @@ GLProgram* ProgramCache::program(const std::string& key) {
     return built;
 }
 
+GLProgram* ProgramCache::program(StandardProgram which) {
+    static constexpr const char* kKeys[] = {programkeys::positionTextureColor, programkeys::positionColor,
+                                            programkeys::positionTextureColorAlphaTest,
+                                            programkeys::positionTextureUColor};
+    GLProgram*& slot = standard_[size_t(which)];
+    if (!slot) slot = program(kKeys[size_t(which)]);
+    return slot;
+}
+
 GLProgram* ProgramCache::buildStandard(const std::string& key) {
     if (key == programkeys::positionTextureColor)
         return GLProgram::createLinked(shaders::positionTextureColorVert, shaders::positionTextureColorFrag);
@@ -31,7 +40,10 @@ GLProgram* ProgramCache::buildStandard(const std::string& key) {
     return nullptr;
 }
 
-void ProgramCache::addProgram(GLProgram* program, const std::string& key) { programs_[key] = program; }
+void ProgramCache::addProgram(GLProgram* program, const std::string& key) {
+    programs_[key] = program;
+    standard_.fill(nullptr); // a standard key may have been replaced
+}
 
 void ProgramCache::reloadAll() {
     for (auto& [key, program] : programs_) {
@@ -39,6 +51,9 @@ void ProgramCache::reloadAll() {
     }
 }
 
-void ProgramCache::removeAll() { programs_.clear(); }
+void ProgramCache::removeAll() {
+    programs_.clear();
+    standard_.fill(nullptr);
+}
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The standard shader programs, built once per process and shared by key.
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,9 @@ inline constexpr const char* positionTextureColorAlphaTest = "PositionTextureCol
 inline constexpr const char* positionTextureUColor = "PositionTextureUColor";
 } // namespace programkeys
 
+/// Handles of the standard programs, for lookups on hot paths (no string is built or hashed).
+enum class StandardProgram { PositionTextureColor, PositionColor, PositionTextureColorAlphaTest, PositionTextureUColor };
+
 /// Process-wide store of shader programs by key. Needs a current GL context.
 class ProgramCache {
 public:
@@ -28,6 +32,8 @@ public:
     /// The program stored under `key`; the standard ones are built on first request.
     /// Null for an unknown key.
     GLProgram* program(const std::string& key);
+    /// The standard program `which`, the same one `program` gives for its key.
+    GLProgram* program(StandardProgram which);
     /// Stores `program` under `key` (retained), replacing what was there.
     void addProgram(GLProgram* program, const std::string& key);
     /// Rebuilds every program from its sources, after the GL context was lost and recreated.
@@ -40,6 +46,7 @@ private:
     GLProgram* buildStandard(const std::string& key);
 
     std::unordered_map<std::string, RefPtr<GLProgram>> programs_;
+    std::array<GLProgram*, 4> standard_{}; ///< looked up once by key; the map holds them
 };
 
 } // namespace engine

@@ -11,8 +11,10 @@ namespace {
 // Premultiplied colour as the clear writes it into a premultiplied canvas.
 Color4F premultiplied(Color4F c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
-void clearBound(Color4F color) {
+void clearBound(Texture2D* texture, Color4F color) {
     const Color4F c = premultiplied(color);
+    if (c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0) texture->setVisibleRect({});
+    else texture->setWhollyVisible();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(c.r, c.g, c.b, c.a);
@@ -56,7 +58,7 @@ bool RenderTarget::initWithSize(int width, int height) {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         glViewport(0, 0, width, height);
-        clearBound({0, 0, 0, 0});
+        clearBound(texture_.get(), {0, 0, 0, 0});
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -75,18 +77,19 @@ void RenderTarget::begin(Renderer& renderer) {
         return;
     }
     renderer_ = &renderer;
-    renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)));
+    renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
+                         texture_.get());
 }
 
 void RenderTarget::beginWithClear(Renderer& renderer, Color4F color) {
     begin(renderer);
-    if (renderer_ == &renderer) clearBound(color);
+    if (renderer_ == &renderer) clearBound(texture_.get(), color);
 }
 
 void RenderTarget::clear(Renderer& renderer, Color4F color) {
     if (renderer_) {
         renderer_->flush();
-        clearBound(color);
+        clearBound(texture_.get(), color);
         renderer_->invalidateState(); // the clear changed the masks clipping relies on
         return;
     }

@@ -1,7 +1,13 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -12,24 +18,75 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxBatchVertices = 65536; // 16-bit indices
+constexpr size_t kMaxBatchQuads = kMaxBatchVertices / 4;
 constexpr int kStencilBits = 8;
 const Mat4 kIdentity;
+
+constexpr unsigned kZero = 0, kDstColor = 0x0306, kDstAlpha = 0x0304;
+
+// A source factor that is zero wherever the destination is transparent black leaves such texels
+// as they are: that draw cannot widen what is visible in a canvas.
+bool canColourClearTexels(BlendFunc blend) {
+    return blend.src != kZero && blend.src != kDstAlpha && blend.src != kDstColor;
+}
+
+void appendQuadIndices(std::vector<uint16_t>& indices, uint32_t firstVertex, uint32_t quads) {
+    for (uint32_t q = 0; q < quads; ++q) {
+        const auto base = uint16_t(firstVertex + q * 4);
+        const uint16_t quad[] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                 uint16_t(base + 3), uint16_t(base + 2), uint16_t(base + 1)};
+        indices.insert(indices.end(), quad, quad + 6);
+    }
+}
+
+// The GL driver allocates and frees its per-frame working memory (vertices, binned scenes) on
+// the drawing thread. glibc's defaults hand such blocks back to the system when they are freed
+// and fault the pages in again next frame, which costs about as much CPU as the drawing itself:
+// keep freed memory in the heap for reuse instead.
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    });
+#endif
+}
 
 } // namespace
 
 Renderer::Renderer() {
+    keepFreedMemoryForReuse();
     vertices_.reserve(4096);
-    indices_.reserve(6144);
 }
 
 Renderer::~Renderer() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (quadIndexBuffer_) glDeleteBuffers(1, &quadIndexBuffer_);
 }
 
+// Made once: a vertex buffer of the largest batch, a buffer for the indices of batches with
+// triangles, and the indices of the largest batch of quads, which never change.
 void Renderer::createBuffers() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &quadIndexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * sizeof(V3F_C4B_T2F)), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // A batch with triangles has at most one index a vertex (quads: one and a half).
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * 3 / 2 * sizeof(uint16_t)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    std::vector<uint16_t> quadIndices;
+    quadIndices.reserve(kMaxBatchQuads * 6);
+    appendQuadIndices(quadIndices, 0, uint32_t(kMaxBatchQuads));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(uint16_t)), quadIndices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Color4F clearColor) {
@@ -39,6 +96,7 @@ void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Colo
     stencilLevels_.clear();
     writingStencil_ = false;
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    viewport_ = viewport;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
@@ -63,7 +121,41 @@ void Renderer::endFrame() {
 
 GLProgram* Renderer::stencilProgramFor(Texture2D* texture, GLProgram* program) {
     if (!writingStencil_ || !texture || stencilAlphaThreshold_ >= 1) return program;
-    return ProgramCache::instance().program(programkeys::positionTextureColorAlphaTest);
+    return ProgramCache::instance().program(StandardProgram::PositionTextureColorAlphaTest);
+}
+
+bool Renderer::stencilCountsClearTexels() const {
+    return writingStencil_ && !(stencilAlphaThreshold_ >= 0 && stencilAlphaThreshold_ < 1);
+}
+
+void Renderer::appendSegment(bool quads, size_t vertexCount) {
+    if (!segments_.empty() && segments_.back().quads == quads) {
+        segments_.back().count += uint32_t(vertexCount);
+        return;
+    }
+    segments_.push_back({quads, uint32_t(vertices_.size() - vertexCount), uint32_t(vertexCount)});
+}
+
+void Renderer::growTargetBounds(const V3F_C4B_T2F* vertices, size_t count, BlendFunc blend) {
+    if (targets_.empty() || count == 0) return;
+    const TargetState& target = targets_.back();
+    if (!target.texture || !canColourClearTexels(blend)) return;
+    const Mat4& toTarget = projection();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec2 p = toTarget.transformPoint(Vec2{vertices[i].x, vertices[i].y}, vertices[i].z);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // From the unit square to pixels, a pixel of margin each side against rounding.
+    const float w = float(target.width), h = float(target.height);
+    const float left = std::floor((x0 + 1) * 0.5f * w) - 1, right = std::ceil((x1 + 1) * 0.5f * w) + 1;
+    const float bottom = std::floor((y0 + 1) * 0.5f * h) - 1, top = std::ceil((y1 + 1) * 0.5f * h) + 1;
+    if (!(right > left && top > bottom)) {
+        if (!(x0 <= x1)) target.texture->setWhollyVisible(); // not a number: assume anything
+        return;
+    }
+    target.texture->addVisibleRect(Rect{left, bottom, right - left, top - bottom});
 }
 
 void Renderer::prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount) {
@@ -82,14 +174,9 @@ void Renderer::drawQuad(const V3F_C4B_T2F_Quad& quad, Texture2D* texture, GLProg
     program = stencilProgramFor(texture, program);
     if (!program) return;
     prepareBatch(texture, program, blend, 4);
-    const auto base = uint16_t(vertices_.size());
-    vertices_.push_back(quad.bl);
-    vertices_.push_back(quad.br);
-    vertices_.push_back(quad.tl);
-    vertices_.push_back(quad.tr);
-    const uint16_t quadIndices[] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                                    uint16_t(base + 3), uint16_t(base + 2), uint16_t(base + 1)};
-    indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
+    vertices_.insert(vertices_.end(), &quad.bl, &quad.bl + 4);
+    appendSegment(true, 4);
+    if (!targets_.empty()) growTargetBounds(&quad.bl, 4, blend);
     ++stats_.quads;
 }
 
@@ -101,16 +188,17 @@ void Renderer::drawTriangles(const V3F_C4B_T2F* vertices, size_t count, Texture2
     for (size_t start = 0; start < count;) {
         const size_t chunk = std::min(count - start, kMaxBatchVertices - kMaxBatchVertices % 3);
         prepareBatch(texture, program, blend, chunk);
-        const auto base = uint16_t(vertices_.size());
         vertices_.insert(vertices_.end(), vertices + start, vertices + start + chunk);
-        for (size_t i = 0; i < chunk; ++i) indices_.push_back(uint16_t(base + i));
+        appendSegment(false, chunk);
+        if (!targets_.empty()) growTargetBounds(vertices + start, chunk, blend);
         stats_.triangles += unsigned(chunk / 3);
         start += chunk;
     }
 }
 
 void Renderer::flush() {
-    if (indices_.empty()) {
+    if (vertices_.empty()) {
+        segments_.clear();
         batchOpen_ = false;
         batchTexture_.reset();
         batchProgram_.reset();
@@ -120,17 +208,34 @@ void Renderer::flush() {
     GLProgram* program = batchProgram_.get();
     // Looked up before use(): building a program on first request makes it current.
     const bool alphaTest = writingStencil_ &&
-                           program == ProgramCache::instance().program(programkeys::positionTextureColorAlphaTest);
+                           program == ProgramCache::instance().program(StandardProgram::PositionTextureColorAlphaTest);
     program->use();
     program->setUniformsForBuiltins(projection(), kIdentity);
     if (alphaTest) program->setUniform1f(program->uniformLocation(glnames::alphaValue), stencilAlphaThreshold_);
     GLStateCache::bindTexture(batchTexture_ ? batchTexture_->name() : 0);
     GLStateCache::applyBlend(batchBlend_);
 
+    // Updated in place: re-specifying the storage every flush makes the driver allocate and free
+    // it each time (page faults on the game thread), and drivers keep earlier draws' data safe.
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V3F_C4B_T2F)), vertices_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(), GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(V3F_C4B_T2F)), vertices_.data());
+    GLsizei indexCount = 0;
+    if (segments_.size() == 1 && segments_.front().quads) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+        indexCount = GLsizei(vertices_.size() / 4 * 6);
+    } else {
+        indices_.clear();
+        for (const Segment& segment : segments_) {
+            if (segment.quads) {
+                appendQuadIndices(indices_, segment.first, segment.count / 4);
+                continue;
+            }
+            for (uint32_t i = 0; i < segment.count; ++i) indices_.push_back(uint16_t(segment.first + i));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data());
+        indexCount = GLsizei(indices_.size());
+    }
     glEnableVertexAttribArray(kVertexAttribPosition);
     glEnableVertexAttribArray(kVertexAttribColor);
     glEnableVertexAttribArray(kVertexAttribTexCoord);
@@ -141,13 +246,13 @@ void Renderer::flush() {
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, color)));
     glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, u)));
-    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++stats_.drawCalls;
 
     vertices_.clear();
-    indices_.clear();
+    segments_.clear();
     batchOpen_ = false;
     batchTexture_.reset();
     batchProgram_.reset();
@@ -163,7 +268,10 @@ void Renderer::invalidateState() {
 void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
 void Renderer::bindTexture(unsigned texture) { GLStateCache::bindTexture(texture); }
 void Renderer::useProgram(GLProgram* program) { if (program) program->use(); }
-void Renderer::countDrawCall() { ++stats_.drawCalls; }
+void Renderer::countDrawCall() {
+    ++stats_.drawCalls;
+    if (!targets_.empty() && targets_.back().texture) targets_.back().texture->setWhollyVisible();
+}
 
 void Renderer::pushProjection(const Mat4& projection) {
     flush();
@@ -218,6 +326,27 @@ void Renderer::applyStencilState() {
     glStencilOp(top.inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
 }
 
+bool Renderer::quadCoversTarget(const Vec2 (&corners)[4]) const {
+    // Every pixel centre lies half a pixel or more inside the target's edges: a quad that
+    // holds the target shrunk by a quarter pixel covers every pixel.
+    if (viewport_.width <= 0 || viewport_.height <= 0) return false;
+    const float mx = 0.5f / float(viewport_.width), my = 0.5f / float(viewport_.height);
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = projection().transformPoint(corners[i]);
+    const Vec2 targetCorners[4] = {{-1 + mx, -1 + my}, {1 - mx, -1 + my}, {1 - mx, 1 - my}, {-1 + mx, 1 - my}};
+    float orientation = 0;
+    for (const Vec2& q : targetCorners) {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = p[i], b = p[(i + 1) % 4];
+            const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+            if (!(std::fabs(cross) > 0)) return false; // on an edge, degenerate or not a number
+            if (orientation == 0) orientation = cross;
+            if ((cross > 0) != (orientation > 0)) return false;
+        }
+    }
+    return true;
+}
+
 void Renderer::beginStencilClip(bool inverted, float alphaThreshold) {
     flush();
     const int activeLevels = __builtin_popcount(activeStencilMask());
@@ -254,9 +383,12 @@ void Renderer::endStencilClip() {
     applyStencilState();
 }
 
-void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection) {
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture) {
     flush();
     TargetState saved;
+    saved.texture = texture;
+    saved.width = width;
+    saved.height = height;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved.framebuffer);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -269,6 +401,7 @@ void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Ma
     applyStencilState();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
+    viewport_ = {0, 0, width, height};
     projections_.push_back(projection);
 }
 
@@ -284,6 +417,7 @@ void Renderer::endTarget() {
     if (projections_.size() > 1) projections_.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
     glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);
+    viewport_ = saved.viewport;
     stencilLevels_ = std::move(saved.stencilLevels);
     writingStencil_ = saved.writingStencil;
     applyStencilState();

@@ -71,8 +71,13 @@ public:
     void applyBlend(BlendFunc blend);
     void bindTexture(unsigned texture);
     void useProgram(GLProgram* program);
-    /// Counts one draw call made outside the renderer.
+    /// Counts one draw call made outside the renderer. Inside a canvas that draw may have
+    /// touched any texel, so the canvas texture counts as wholly visible afterwards.
     void countDrawCall();
+
+    /// True while a stencil is drawn in which transparent texels still count (clipping with an
+    /// alpha threshold of 1 or more): then a textured quad cannot be trimmed to its visible part.
+    bool stencilCountsClearTexels() const;
 
     /// Makes `projection` current (flushing first).
     void pushProjection(const Mat4& projection);
@@ -90,12 +95,19 @@ public:
     void beginClippedContent();
     /// Ends the innermost clip.
     void endStencilClip();
+    /// True when the convex quad with corners `corners` (world coordinates, bottom-left,
+    /// bottom-right, top-right, top-left) holds all of the target being drawn: clipping to it
+    /// would change nothing.
+    bool quadCoversTarget(const Vec2 (&corners)[4]) const;
     /// Number of clips open.
     int stencilDepth() const { return int(stencilLevels_.size()); }
 
     /// Redirects drawing into framebuffer `framebuffer` of `width` × `height` pixels with
     /// `projection` (flushing first). Clips of the outer target are suspended. Nests.
-    void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection);
+    /// When `texture` (the texture behind `framebuffer`) is given, its visible rectangle grows
+    /// with every quad and triangle drawn that can leave colour on transparent black.
+    void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection,
+                     Texture2D* texture = nullptr);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
 
@@ -118,6 +130,13 @@ private:
         Viewport viewport;
         std::vector<StencilLevel> stencilLevels;
         bool writingStencil = false;
+        Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
+        int width = 0, height = 0;
+    };
+    /// A run of queued vertices: quads (4 a quad) or separate triangles (3 a triangle).
+    struct Segment {
+        bool quads = true;
+        uint32_t first = 0, count = 0;
     };
 
     void prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount);
@@ -125,15 +144,19 @@ private:
     void applyStencilState();
     unsigned activeStencilMask() const;
     void createBuffers();
+    void appendSegment(bool quads, size_t vertexCount);
+    void growTargetBounds(const V3F_C4B_T2F* vertices, size_t count, BlendFunc blend);
 
     std::vector<V3F_C4B_T2F> vertices_;
-    std::vector<uint16_t> indices_;
+    std::vector<uint16_t> indices_; ///< built only for batches that hold triangles
+    std::vector<Segment> segments_;
     RefPtr<Texture2D> batchTexture_;
     RefPtr<GLProgram> batchProgram_;
     BlendFunc batchBlend_;
     bool batchOpen_ = false;
 
-    unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
+    unsigned vertexBuffer_ = 0, indexBuffer_ = 0, quadIndexBuffer_ = 0;
+    Viewport viewport_; ///< of the target being drawn
     std::vector<Mat4> projections_;
     std::vector<StencilLevel> stencilLevels_;
     bool writingStencil_ = false;

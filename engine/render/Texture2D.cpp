@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -15,6 +16,52 @@ size_t g_peakBytes = 0;
 
 GLenum glFormat(TexturePixelFormat format) { return format == TexturePixelFormat::A8 ? GL_ALPHA : GL_RGBA; }
 int bytesPerPixel(TexturePixelFormat format) { return format == TexturePixelFormat::A8 ? 1 : 4; }
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
+    const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+
+// The texels of an RGBA picture that are not all-zero, and whether every alpha is 255.
+struct PictureCoverage {
+    Rect visible;
+    bool opaque = true;
+};
+
+PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
+    PictureCoverage coverage;
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + stride * size_t(y);
+        const auto clear = [row](int x) {
+            uint32_t texel;
+            std::memcpy(&texel, row + size_t(x) * 4, 4);
+            return texel == 0;
+        };
+        int first = 0;
+        while (first < width && clear(first)) ++first;
+        if (first == width) {
+            coverage.opaque = false;
+            continue;
+        }
+        int last = width - 1;
+        while (clear(last)) --last;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = y;
+        if (coverage.opaque) {
+            for (int x = 0; x < width; ++x) coverage.opaque &= row[size_t(x) * 4 + 3] == 255;
+        }
+    }
+    if (maxY >= 0) coverage.visible = {float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1)};
+    return coverage;
+}
 
 } // namespace
 
@@ -45,11 +92,29 @@ bool Texture2D::initWithImage(const Image& image) {
         log("Texture2D: cannot make a texture from an empty picture");
         return false;
     }
-    if (image.isPremultiplied()) return initWithData(image.data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true);
-    Image premultiplied = image;
-    premultiplied.premultiply();
-    return initWithData(premultiplied.data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true);
+    const Image* pixels = &image;
+    Image premultiplied;
+    if (!image.isPremultiplied()) {
+        premultiplied = image;
+        premultiplied.premultiply();
+        pixels = &premultiplied;
+    }
+    if (!initWithData(pixels->data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true)) return false;
+    const PictureCoverage coverage = measureCoverage(pixels->data(), image.width(), image.height());
+    visibleRect_ = coverage.visible;
+    opaque_ = coverage.opaque;
+    return true;
 }
+
+void Texture2D::setVisibleRect(const Rect& rect) { visibleRect_ = intersection(rect, Rect{Vec2{}, contentSize()}); }
+
+void Texture2D::addVisibleRect(const Rect& rect) {
+    const Rect clamped = intersection(rect, Rect{Vec2{}, contentSize()});
+    if (isEmpty(clamped)) return;
+    visibleRect_ = isEmpty(visibleRect_) ? clamped : visibleRect_.unionWith(clamped);
+}
+
+void Texture2D::setWhollyVisible() { visibleRect_ = Rect{Vec2{}, contentSize()}; }
 
 bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied) {
     GLint maxSize = 0;
@@ -75,6 +140,8 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     height_ = height;
     format_ = format;
     premultiplied_ = premultiplied;
+    opaque_ = false;
+    visibleRect_ = Rect{Vec2{}, contentSize()};
     byteSize_ = size_t(width) * height * bytesPerPixel(format);
     g_aliveBytes += byteSize_;
     g_peakBytes = std::max(g_peakBytes, g_aliveBytes);
@@ -86,6 +153,8 @@ void Texture2D::updateData(const void* data, int x, int y, int width, int height
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, glFormat(format_), GL_UNSIGNED_BYTE, data);
+    opaque_ = false;
+    addVisibleRect(Rect{float(x), float(y), float(width), float(height)});
 }
 
 void Texture2D::setFilter(int filter) {

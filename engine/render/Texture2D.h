@@ -53,6 +53,20 @@ public:
     /// Bytes of GPU memory the pixels take.
     size_t byteSize() const { return byteSize_; }
 
+    /// The rectangle of texels (texel units, origin at the first row uploaded, as texture
+    /// rectangles count) outside which every texel is transparent black (all four bytes zero).
+    /// Found when a picture is uploaded; canvases keep it up to date as they are drawn into.
+    /// The whole texture when nothing is known; an empty rectangle when every texel is clear.
+    const Rect& visibleRect() const { return visibleRect_; }
+    /// Tells where the texels that are not transparent black lie (clamped to the texture).
+    void setVisibleRect(const Rect& rect);
+    /// Widens the visible rectangle to hold `rect` (clamped to the texture).
+    void addVisibleRect(const Rect& rect);
+    /// Makes the whole texture count as visible (content that nobody measured).
+    void setWhollyVisible();
+    /// True when every texel has alpha 255 (known for uploaded pictures only).
+    bool isOpaque() const { return opaque_; }
+
     /// Bytes held by all textures alive now.
     static size_t aliveBytes();
     /// The most bytes alive at once since the start (or the last reset).
@@ -69,6 +83,8 @@ private:
     int width_ = 0, height_ = 0;
     TexturePixelFormat format_ = TexturePixelFormat::RGBA8888;
     bool premultiplied_ = false;
+    bool opaque_ = false;
+    Rect visibleRect_;
     size_t byteSize_ = 0;
 };
 

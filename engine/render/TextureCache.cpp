@@ -1,11 +1,21 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace engine {
+
+struct TextureCache::Decoded {
+    Image image;
+    bool ok = false;
+};
+
+TextureCache::~TextureCache() { dropPrefetched(); }
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -18,12 +28,21 @@ std::string TextureCache::resolve(const std::string& name) const { return resolv
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForKey(name)) return cached;
+    if (recording_) recorded_.push_back(name);
+    if (auto it = prefetched_.find(name); it != prefetched_.end()) {
+        std::shared_ptr<Decoded> decoded = it->second.get();
+        prefetched_.erase(it);
+        if (decoded && decoded->ok) return addImage(decoded->image, name);
+        log("TextureCache: cannot load picture '%s'", name.c_str());
+        return nullptr;
+    }
     const std::string path = resolve(name);
     Image image;
     if (path.empty() || !image.loadFile(path)) {
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
+    image.premultiply(); // in place, so the upload needs no copy
     return addImage(image, name);
 }
 
@@ -56,7 +75,59 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    dropPrefetched();
+    textures_.clear();
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+    struct Job {
+        std::string path;
+        std::promise<std::shared_ptr<Decoded>> result;
+    };
+    struct Queue {
+        std::vector<Job> jobs;
+        std::atomic<size_t> next{0};
+    };
+    auto queue = std::make_shared<Queue>();
+    for (const std::string& name : names) {
+        if (textures_.count(name) || prefetched_.count(name)) continue;
+        const std::string path = resolve(name);
+        if (path.empty()) continue; // the real load reports it
+        Job job{path, {}};
+        prefetched_[name] = job.result.get_future();
+        queue->jobs.push_back(std::move(job));
+    }
+    if (queue->jobs.empty()) return;
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
+    for (size_t w = 0; w < workers; ++w) {
+        workers_.push_back(std::async(std::launch::async, [queue] {
+            for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
+                auto decoded = std::make_shared<Decoded>();
+                decoded->ok = decoded->image.loadFile(queue->jobs[i].path);
+                if (decoded->ok) decoded->image.premultiply();
+                queue->jobs[i].result.set_value(std::move(decoded));
+            }
+        }));
+    }
+}
+
+void TextureCache::dropPrefetched() {
+    for (std::future<void>& worker : workers_) worker.wait();
+    workers_.clear();
+    prefetched_.clear();
+}
+
+void TextureCache::startRecording() {
+    recording_ = true;
+    recorded_.clear();
+}
+
+std::vector<std::string> TextureCache::stopRecording() {
+    recording_ = false;
+    return std::move(recorded_);
+}
 
 std::string TextureCache::dumpInfo() const {
     std::string text;

@@ -1,8 +1,11 @@
 #pragma once
 // Textures loaded from picture files, shared by name.
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture2D.h"
 
@@ -37,19 +40,40 @@ public:
     /// Drops every texture nothing but the cache holds. Autoreleased references still waiting in
     /// the pool count as holders until it drains.
     void removeUnusedTextures();
-    /// Drops every texture.
+    /// Drops every texture (and every prefetched picture).
     void removeAll();
+
+    /// Starts decoding pictures `names` on worker threads, premultiplied, so that `addImage(name)`
+    /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
+    /// or being decoded are skipped. GL is never touched off the calling thread.
+    void prefetch(const std::vector<std::string>& names);
+    /// Forgets prefetched pictures nobody asked for (waits for decodes under way).
+    void dropPrefetched();
+    /// Number of prefetched pictures not yet asked for.
+    size_t prefetchedCount() const { return prefetched_.size(); }
+
+    /// Starts noting the names of pictures `addImage(name)` loads from files.
+    void startRecording();
+    /// Stops noting and returns the names noted, in the order they were loaded.
+    std::vector<std::string> stopRecording();
     /// Number of textures cached.
     size_t textureCount() const { return textures_.size(); }
     /// Logs one line per texture (key, size, references, bytes) and a total; returns the text.
     std::string dumpInfo() const;
 
+    ~TextureCache();
+
 private:
+    struct Decoded;
     TextureCache() = default;
     std::string resolve(const std::string& name) const;
 
     PathResolver resolver_;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, std::future<std::shared_ptr<Decoded>>> prefetched_;
+    std::vector<std::future<void>> workers_;
+    bool recording_ = false;
+    std::vector<std::string> recorded_;
 };
 
 } // namespace engine

@@ -249,6 +249,11 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     const Vec2 corners[4] = {toWorld.apply(Vec2{0, 0}), toWorld.apply(Vec2{viewSize_.width, 0}),
                              toWorld.apply(Vec2{0, viewSize_.height}),
                              toWorld.apply(Vec2{viewSize_.width, viewSize_.height})};
+    // A view that holds the whole target clips nothing: spare the stencil passes.
+    if (renderer.quadCoversTarget({corners[0], corners[1], corners[3], corners[2]})) {
+        Layer::visit(renderer, parentToWorld);
+        return;
+    }
     V3F_C4B_T2F* vertices[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
     for (int i = 0; i < 4; ++i) {
         vertices[i]->x = corners[i].x;
@@ -256,7 +261,7 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         vertices[i]->color = {255, 255, 255, 255};
     }
     renderer.beginStencilClip(false, 1);
-    renderer.drawQuad(quad, nullptr, ProgramCache::instance().program(programkeys::positionColor),
+    renderer.drawQuad(quad, nullptr, ProgramCache::instance().program(StandardProgram::PositionColor),
                       BlendFunc::premultiplied());
     renderer.beginClippedContent();
     Layer::visit(renderer, parentToWorld);

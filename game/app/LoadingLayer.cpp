@@ -1,5 +1,10 @@
 #include "game/app/LoadingLayer.h"
 
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/effects/Armature.h"
@@ -14,6 +19,19 @@ namespace game {
 
 using namespace engine;
 
+namespace {
+
+// The pictures each kind of screen loaded while it was last built, by the screen's type: the
+// next build of that screen finds them decoded while the curtain waited.
+std::map<std::string, std::vector<std::string>>& picturesByScreen() {
+    static std::map<std::string, std::vector<std::string>> pictures;
+    return pictures;
+}
+
+std::string screenKey(const Layer& screen) { return typeid(screen).name(); }
+
+} // namespace
+
 LoadingLayer* LoadingLayer::create() {
     return createWith(new LoadingLayer, [](LoadingLayer* l) { return l->init(); });
 }
@@ -21,6 +39,7 @@ LoadingLayer* LoadingLayer::create() {
 LoadingLayer::~LoadingLayer() {
     if (nextLayer_) nextLayer_->release(); // never built
     if (armatureFileAdded_) ArmatureDataCache::instance().removeArmatureFile(kAnimationFile);
+    TextureCache::instance().dropPrefetched();
     TextureCache::instance().removeUnusedTextures();
 }
 
@@ -97,6 +116,10 @@ void LoadingLayer::removeCurrentLayer() {
 
 void LoadingLayer::releaseCurrentLayer() {
     TextureCache::instance().removeUnusedTextures();
+    if (nextLayer_) {
+        auto known = picturesByScreen().find(screenKey(*nextLayer_));
+        if (known != picturesByScreen().end()) TextureCache::instance().prefetch(known->second);
+    }
     scheduleOnce("gotoNextLayer", [this](float) { gotoNextLayer(); }, kLoadingSeconds);
 }
 
@@ -104,7 +127,12 @@ void LoadingLayer::gotoNextLayer() {
     Layer* next = nextLayer_;
     nextLayer_ = nullptr; // handed over: from here on the tree or nobody owns it
     if (next && parent()) {
-        if (next->init()) {
+        TextureCache& textures = TextureCache::instance();
+        textures.startRecording();
+        const bool built = next->init();
+        picturesByScreen()[screenKey(*next)] = textures.stopRecording();
+        textures.dropPrefetched(); // what the build did not ask for
+        if (built) {
             next->autorelease();
             next->setBackKeyEnabled(false); // on once the curtain has gone
             parent()->addChild(next);

@@ -1,6 +1,8 @@
 #pragma once
 // The curtain that every change of screen passes behind: it slides down, the old screen goes,
-// unused textures are purged, the new screen is built, and the curtain slides up again.
+// unused textures are purged, the new screen is built, and the curtain slides up again. While
+// the curtain waits, worker threads decode the pictures that kind of screen loaded when it was
+// last built, so the build itself mostly uploads.
 #include "engine/scene/Layer.h"
 
 namespace engine {

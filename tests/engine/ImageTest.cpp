@@ -159,3 +159,103 @@ TEST(Image, FlipVerticallySwapsRowsAndPixelOutsideIsTransparent) {
 }
 
 } // namespace
+
+namespace pictureattacks {
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// A real small PNG whose header (with a matching checksum) claims `width` × `height`.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = gradient(8, 8, true).encodePng();
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 more bytes, then the CRC.
+    putBigEndian32(&png[16], width);
+    putBigEndian32(&png[20], height);
+    putBigEndian32(&png[29], crc32(&png[12], 17));
+    return png;
+}
+
+// A real small JPEG whose frame header claims `width` × `height`.
+std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> jpeg = gradient(8, 8, false).encodeJpeg(80);
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xff || jpeg[i + 1] != 0xc0) continue; // baseline frame header
+        jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+        jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+        return jpeg;
+    }
+    ADD_FAILURE() << "no frame header in the encoded JPEG";
+    return jpeg;
+}
+
+} // namespace pictureattacks
+
+TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
+    using namespace pictureattacks;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"png of 16384 x 16384", pngClaiming(16384, 16384)},
+        {"png of 4097 x 4096", pngClaiming(4097, 4096)},
+        {"png of 65536 x 1", pngClaiming(65536, 1)},
+        {"jpeg of 16384 x 16384", jpegClaiming(16384, 16384)},
+        {"jpeg of 8192 x 4096", jpegClaiming(8192, 4096)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture logs;
+        Image image;
+        EXPECT_FALSE(image.loadBytes(c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(image.empty());
+        EXPECT_TRUE(logs.contains("refused")) << (logs.lines().empty() ? "" : logs.lines().front());
+    }
+    // The crafted headers are otherwise sound: at their real size they decode.
+    for (const auto& bytes : {pngClaiming(8, 8), jpegClaiming(8, 8)}) {
+        Image image;
+        EXPECT_TRUE(image.loadBytes(bytes.data(), bytes.size()));
+        EXPECT_EQ(image.width(), 8);
+    }
+}
+
+TEST(Image, AJpegThatEndsEarlyIsDamaged) {
+    const std::vector<uint8_t> jpeg = gradient(256, 256, false).encodeJpeg(90); // mostly scan data
+    for (const double share : {0.5, 0.9}) {
+        SCOPED_TRACE(share);
+        const std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + long(double(jpeg.size()) * share));
+        testsupport::LogCapture logs;
+        Image image;
+        EXPECT_FALSE(image.loadBytes(cut.data(), cut.size()));
+        EXPECT_TRUE(image.empty());
+        EXPECT_TRUE(logs.contains("damaged JPEG"));
+    }
+    Image whole;
+    EXPECT_TRUE(whole.loadBytes(jpeg.data(), jpeg.size()));
+}
+
+TEST(Image, PremultiplyRoundsEveryColourAndAlphaExactly) {
+    Image image(256, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) image.setPixel(c, a, {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+    image.premultiply();
+    ASSERT_TRUE(image.isPremultiplied());
+    const auto expected = [](int c, int a) { return uint8_t((c * a + 127) / 255); }; // round(c * a / 255)
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const Color4B p = image.pixel(c, a);
+            ASSERT_EQ(p.r, expected(c, a)) << c << " " << a;
+            ASSERT_EQ(p.g, expected(255 - c, a)) << c << " " << a;
+            ASSERT_EQ(p.b, expected(c / 2, a)) << c << " " << a;
+            ASSERT_EQ(p.a, a);
+        }
+}

@@ -289,6 +289,30 @@ TEST_F(Render, ProjectionStackRestoresAndUnbalancedCallsAreLogged) {
     renderer_.endFrame();
 }
 
+TEST_F(Render, AQuadCoversTheTargetOnlyWhenItHoldsEveryPixel) {
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(40, 20);
+    canvas->begin(renderer);
+    const struct {
+        const char* name;
+        Vec2 corners[4]; // bottom-left, bottom-right, top-right, top-left
+        bool covers;
+    } cases[] = {
+        {"exactly the target", {{0, 0}, {40, 0}, {40, 20}, {0, 20}}, true},
+        {"larger", {{-5, -1}, {41, -1}, {41, 30}, {-5, 30}}, true},
+        {"the other way round", {{0, 0}, {0, 20}, {40, 20}, {40, 0}}, true},
+        {"a pixel short", {{0, 0}, {39, 0}, {39, 20}, {0, 20}}, false},
+        {"turned", {{20, -25}, {65, 10}, {20, 45}, {-25, 10}}, true},
+        {"turned, corners cut", {{20, -5}, {45, 10}, {20, 25}, {-5, 10}}, false},
+        {"flat", {{0, 0}, {40, 0}, {40, 0}, {0, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renderer.quadCoversTarget(c.corners), c.covers);
+    }
+    canvas->end();
+}
+
 TEST(Mat4, OrthographicMapsTheBoxToTheUnitSquareAndAffinesCompose) {
     const Mat4 projection = Mat4::orthographic(0, 200, 0, 100);
     EXPECT_NEAR(projection.transformPoint({0, 0}).x, -1, 1e-6);

@@ -279,3 +279,96 @@ TEST_F(SpriteFileTest, CreateFindsPicturesThroughSearchPathsAndSharesTheTexture)
 }
 
 } // namespace
+
+namespace trimming {
+
+// A 24 × 20 picture, clear but for a blob of varied colour and alpha; `atEdge` moves the blob
+// against the right edge (clamping then repeats its texels past the edge).
+Image blobImage(bool atEdge) {
+    Image image(24, 20);
+    const int left = atEdge ? 17 : 9;
+    for (int y = 5; y < 13; ++y)
+        for (int x = left; x < left + 7; ++x)
+            image.setPixel(x, y, {uint8_t(40 * (x - left)), uint8_t(200 - 10 * y), 180, uint8_t(60 + 25 * (y - 5))});
+    return image;
+}
+
+Image opaqueImage() {
+    Image image(12, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) image.setPixel(x, y, {uint8_t(20 * x), uint8_t(25 * y), 90, 255});
+    return image;
+}
+
+} // namespace trimming
+
+// Leaving out what only clear texels reach, and dropping the blend of opaque pictures, must not
+// change a pixel: each case is drawn over a busy background once as the sprite draws itself and
+// once forced through the full quad (an explicit program turns both off).
+TEST_F(SpriteTest, DrawingOnlyWhatCanShowChangesNoPixel) {
+    using namespace trimming;
+    const RefPtr<Texture2D> blob = Texture2D::createWithImage(blobImage(false));
+    const RefPtr<Texture2D> edgeBlob = Texture2D::createWithImage(blobImage(true));
+    const RefPtr<Texture2D> opaque = Texture2D::createWithImage(opaqueImage());
+    const RefPtr<Texture2D> clear = Texture2D::createWithImage(Image(8, 8));
+    Image backdrop(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) backdrop.setPixel(x, y, {uint8_t(8 * x), uint8_t(8 * y), uint8_t(255 - 8 * x), 255});
+    const RefPtr<Texture2D> background = Texture2D::createWithImage(backdrop);
+
+    struct Case {
+        const char* name;
+        Texture2D* texture;
+        Rect rect; ///< empty: the whole texture
+        float scale, rotation;
+        bool flipX, flipY;
+        uint8_t opacity;
+        BlendFunc blend;
+    };
+    const Rect whole{};
+    const Case cases[] = {
+        {"plain", blob.get(), whole, 1, 0, false, false, 255, BlendFunc::premultiplied()},
+        {"scaled and turned", blob.get(), whole, 1.37f, 33, false, false, 255, BlendFunc::premultiplied()},
+        {"shrunk", blob.get(), whole, 0.61f, -12, false, false, 200, BlendFunc::premultiplied()},
+        {"flipped both ways", blob.get(), whole, 1.2f, 0, true, true, 255, BlendFunc::premultiplied()},
+        {"a rectangle cutting the blob", blob.get(), Rect{11, 3, 9, 8}, 1.5f, 10, true, false, 255,
+         BlendFunc::premultiplied()},
+        {"a rectangle past the edge the blob touches", edgeBlob.get(), Rect{10, 2, 20, 14}, 1, 0, false, true, 255,
+         BlendFunc::premultiplied()},
+        {"additive", blob.get(), whole, 1.1f, 5, false, false, 255, BlendFunc::additive()},
+        {"over the destination's alpha", blob.get(), whole, 1, 0, false, false, 255, BlendFunc{0x0304, 0x0303}},
+        {"opaque", opaque.get(), whole, 1.7f, 20, false, false, 255, BlendFunc::premultiplied()},
+        {"opaque, half faded", opaque.get(), whole, 1.7f, 20, false, false, 128, BlendFunc::premultiplied()},
+        {"opaque, straight blend", opaque.get(), whole, 1, 0, true, false, 255, BlendFunc::straight()},
+        {"all clear", clear.get(), whole, 2, 0, false, false, 255, BlendFunc::premultiplied()},
+    };
+    RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
+    GLProgram* standard = ProgramCache::instance().program(StandardProgram::PositionTextureColor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image shots[2];
+        for (int forced = 0; forced < 2; ++forced) {
+            RefPtr<Sprite> back = Sprite::createWithTexture(background.get());
+            back->setPosition(16, 16);
+            RefPtr<Sprite> sprite = c.rect.size.width > 0 ? Sprite::createWithTexture(c.texture, c.rect)
+                                                          : Sprite::createWithTexture(c.texture);
+            sprite->setPosition(15.3f, 16.6f);
+            sprite->setScale(c.scale);
+            sprite->setRotation(c.rotation);
+            sprite->setFlipX(c.flipX);
+            sprite->setFlipY(c.flipY);
+            sprite->setOpacity(c.opacity);
+            sprite->setBlendFunc(c.blend);
+            if (forced) sprite->setShaderProgram(standard);
+            canvas->beginWithClear(renderer_, Color4F{0, 0, 0, 0});
+            back->visit(renderer_, AffineTransform::identity());
+            sprite->visit(renderer_, AffineTransform::identity());
+            canvas->end();
+            shots[forced] = canvas->readPixels();
+        }
+        int worst = 0;
+        for (size_t i = 0; i < shots[0].byteSize(); ++i)
+            worst = std::max(worst, std::abs(int(shots[0].data()[i]) - int(shots[1].data()[i])));
+        EXPECT_LE(worst, 1);
+    }
+}

@@ -135,4 +135,95 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyTexturesNothingElseHolds) {
     EXPECT_EQ(cache.textureCount(), 0u);
 }
 
+TEST_F(TextureCacheTest, PrefetchedPicturesComeOutAsLoadingThemWouldAndFailuresStillLog) {
+    TextureCache& cache = TextureCache::instance();
+    Image straight(3, 2);
+    straight.fill({200, 100, 50, 128});
+    ASSERT_TRUE(straight.saveToFile((folder_ / "half.png").string()));
+    RefPtr<Texture2D> direct = cache.addImage("half.png");
+    cache.removeTextureForKey("half.png");
+
+    testsupport::LogCapture logs;
+    cache.startRecording();
+    cache.prefetch({"half.png", "b.png", "missing.png"});
+    EXPECT_EQ(cache.prefetchedCount(), 3u);
+    Texture2D* prefetched = cache.addImage("half.png");
+    ASSERT_NE(prefetched, nullptr);
+    EXPECT_NE(prefetched, direct.get());
+    EXPECT_EQ(prefetched->pixelWidth(), 3);
+    EXPECT_TRUE(prefetched->hasPremultipliedAlpha());
+    EXPECT_EQ(prefetched->visibleRect(), direct->visibleRect());
+    EXPECT_EQ(cache.addImage("missing.png"), nullptr);
+    EXPECT_TRUE(logs.contains("missing.png"));
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"half.png", "missing.png"}));
+
+    cache.dropPrefetched(); // b.png was never asked for
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+    EXPECT_EQ(cache.textureForKey("b.png"), nullptr);
+    cache.prefetch({"half.png"}); // cached already: nothing to decode
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+}
+
+// What a texture knows about its clear texels, from a picture or from what was drawn into it.
+TEST_F(Texture, VisibleRectangleAndOpacityFollowThePixels) {
+    struct Case {
+        const char* name;
+        Image image;
+        Rect visible;
+        bool opaque;
+    };
+    Image dot(10, 8), opaque(5, 4), clear(6, 6), colourless(6, 6);
+    dot.setPixel(3, 2, {255, 0, 0, 255});
+    dot.setPixel(6, 5, {0, 0, 0, 1});
+    opaque.fill({1, 2, 3, 255});
+    colourless.setPixel(5, 0, {9, 0, 0, 0}); // colour without alpha adds light: it shows
+    colourless.setPremultiplied(true);
+    const Case cases[] = {
+        {"two dots", dot, Rect{3, 2, 4, 4}, false},
+        {"opaque", opaque, Rect{0, 0, 5, 4}, true},
+        {"clear", clear, Rect{}, false},
+        {"premultiplied colour, no alpha", colourless, Rect{5, 0, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Texture2D> texture = Texture2D::createWithImage(c.image);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->visibleRect(), c.visible);
+        EXPECT_EQ(texture->isOpaque(), c.opaque);
+    }
+
+    // A canvas starts clear and grows with what can leave colour on it, in GL's rows.
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(64, 32);
+    Texture2D* texture = canvas->texture();
+    EXPECT_EQ(texture->visibleRect(), Rect{});
+    RefPtr<Texture2D> white = solidTexture({255, 255, 255, 255});
+    canvas->begin(renderer);
+    renderer.drawQuad(quad(Rect{10, 4, 6, 5}), white.get(), ProgramCache::instance().program(StandardProgram::PositionTextureColor),
+                      BlendFunc::premultiplied());
+    renderer.drawQuad(quad(Rect{0, 0, 64, 32}), white.get(), ProgramCache::instance().program(StandardProgram::PositionTextureColor),
+                      BlendFunc{0x0304, 0x0303}); // scaled by the destination's alpha: clear stays clear
+    canvas->end();
+    const Rect grown = texture->visibleRect();
+    EXPECT_TRUE(grown.minX() <= 10 && grown.maxX() >= 16 && grown.minY() <= 4 && grown.maxY() >= 9) << grown.minX();
+    EXPECT_TRUE(grown.maxX() <= 20 && grown.minX() >= 6);
+    const Image pixels = canvas->readPixels(); // the drawn pixels lie inside it
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int glRow = 31 - y;
+            if (pixels.pixel(x, y).a) {
+                EXPECT_TRUE(grown.contains({x + 0.5f, glRow + 0.5f})) << x << "," << y;
+            }
+        }
+    canvas->clear(renderer, Color4F{0, 0, 0, 0});
+    EXPECT_EQ(texture->visibleRect(), Rect{});
+    canvas->clear(renderer, Color4F{0, 0, 1, 0.5f});
+    EXPECT_EQ(texture->visibleRect(), (Rect{0, 0, 64, 32}));
+    canvas->clear(renderer, Color4F{0, 0, 0, 0});
+    canvas->begin(renderer);
+    renderer.countDrawCall(); // a draw the renderer did not see may have touched anything
+    canvas->end();
+    EXPECT_EQ(texture->visibleRect(), (Rect{0, 0, 64, 32}));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The curtain between two screens: the order and times of its steps, touches and the back key.
 #include "engine/effects/Armature.h"
 #include "engine/render/Image.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -170,3 +171,43 @@ TEST_F(LoadingLayerTest, ANextScreenThatIsNeverBuiltIsReleased) {
 }
 
 } // namespace
+
+namespace {
+
+// A screen that loads one picture as it is built and keeps it while it lives.
+class PictureScreen : public engine::Layer {
+public:
+    static constexpr const char* kPicture = "mods_hair_tp_clip_1.png";
+    bool init() override {
+        engine::Sprite::installTexturePathResolver();
+        picture_ = engine::TextureCache::instance().addImage(kPicture);
+        loaded_ = picture_.get() != nullptr;
+        return true;
+    }
+    bool loaded_ = false;
+
+private:
+    engine::RefPtr<engine::Texture2D> picture_;
+};
+
+} // namespace
+
+TEST_F(LoadingLayerTest, ASecondBuildOfAScreenFindsItsPicturesDecodedWhileTheCurtainWaits) {
+    if (!hasGl_) GTEST_SKIP() << "no GL";
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    auto* first = new PictureScreen;
+    LoadingLayer::create()->setCurrentAndNextLayer(oldScreen_, first);
+    runFor(4);
+    ASSERT_TRUE(first->loaded_);
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+
+    auto* second = new PictureScreen;
+    LoadingLayer::create()->setCurrentAndNextLayer(first, second);
+    runFor(0.6); // the old screen is gone and its pictures purged; the build is 2.5 s away
+    EXPECT_EQ(cache.textureForKey(PictureScreen::kPicture), nullptr);
+    EXPECT_EQ(cache.prefetchedCount(), 1u);
+    runFor(3);
+    EXPECT_TRUE(second->loaded_);
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+    EXPECT_NE(cache.textureForKey(PictureScreen::kPicture), nullptr);
+}

@@ -1,0 +1,118 @@
+// The game's play scene on the headless context at 720 × 1280, as `belvora --headless --scene
+// play` runs it: the start-up frames through the curtain (screen builds), then frames of the
+// finished play scene. Every frame ends with glFinish, so the GL's own work is on the clock.
+// Set LP_NUM_THREADS to choose how many threads Mesa's software GL fills pixels with.
+//
+// Reports for the play scene "ms_per_frame" (mean), "median_ms" and "p99_ms"; for the frames
+// under the curtain "curtain_longest_ms" (the longest frame after the first, which builds the
+// first screen) and "first_frame_ms"; and "rebuild_longest_ms", the longest frame while the
+// play scene is built a second time behind the curtain (its pictures known by then).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/app/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/files/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/SceneRenderer.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/scene/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameEntry.h"
+#include "game/app/LoadingLayer.h"
+#include "game/play/MainGameLayer.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 720, kHeight = 1280;
+constexpr int kCurtainFrames = 300; // the curtain is gone after about 3.2 s
+constexpr int kPlayFrames = 200;
+
+std::string assetFolder() {
+    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (exe.parent_path().parent_path() / "assets").string();
+}
+
+double frameMs() {
+    const auto start = std::chrono::steady_clock::now();
+    Director::instance().mainLoop();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void BM_PlayScene(benchmark::State& state) {
+    if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
+    HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "belvora-playscene-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+
+    FileUtils& files = FileUtils::instance();
+    files.setAssetRoot(assetFolder());
+    files.setWritablePath(data.string());
+    AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());
+    LaunchOptions& launch = LaunchOptions::current();
+    launch.startScene = "play";
+    launch.headless = true;
+    launch.scripted = true;
+    Sprite::installTexturePathResolver();
+    Label::registerGameFonts();
+    Director& director = Director::instance();
+    director.setFrameSize({float(kWidth), float(kHeight)});
+    director.setClock(Clock::fixedStep(1.0 / 60.0));
+    SceneRenderer screen(*context);
+    director.setFrameRenderer(&screen);
+    std::unique_ptr<Application> app = game::createGameApplication();
+    if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
+
+    std::vector<double> curtain, play, rebuild;
+    for (auto _ : state) {
+        for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
+        for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
+        game::MainGameLayer* shown = nullptr;
+        for (Node* child : director.runningScene()->children())
+            if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) shown = layer;
+        if (!shown) return state.SkipWithError("no play scene");
+        game::LoadingLayer::create()->setCurrentAndNextLayer(
+            shown, new game::MainGameLayer(game::MainGameLayer::kFreeModeLevel));
+        for (int i = 0; i < kCurtainFrames; ++i) rebuild.push_back(frameMs());
+    }
+    double total = 0;
+    for (double ms : play) total += ms;
+    state.counters["ms_per_frame"] = total / double(play.size());
+    state.counters["median_ms"] = percentile(play, 0.5);
+    state.counters["p99_ms"] = percentile(play, 0.99);
+    state.counters["draw_calls"] = screen.lastFrameStats().drawCalls;
+    state.counters["first_frame_ms"] = curtain.front();
+    state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());
+    state.counters["rebuild_longest_ms"] = *std::max_element(rebuild.begin(), rebuild.end());
+    director.setFrameRenderer(nullptr);
+}
+
+BENCHMARK(BM_PlayScene)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
