@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <rapidxml/rapidxml.hpp>
+#else
 #include <pugixml.hpp>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -61,6 +65,9 @@ std::string formatReal(double number) {
     return std::string(buffer, result.ptr);
 }
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/RapidXmlPlistReader.inl"
+#else
 // Reads one property-list document; on failure `error` says why.
 class Reader {
 public:
@@ -185,6 +192,8 @@ private:
 
     std::string& error_;
 };
+
+#endif // __EMSCRIPTEN__
 
 bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out) {
     std::string error;

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStorage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -78,6 +81,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (closed != 0) return failWith(path, "closing", errno, -1, temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return failWith(path, "renaming", errno, -1, temporary);
     syncFolder(folderOf(path));
+#ifdef __EMSCRIPTEN__
+    web::flushStorage(); // the browser keeps the folder in IndexedDB: the swap goes there now
+#endif
     return true;
 }
 

@@ -7,16 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__ // the web build decodes and encodes with stb (engine/platform/web)
 #include <jpeglib.h>
 #include <png.h>
+#endif
 
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Larger pictures are refused: they are corrupt headers, not game art.
 constexpr unsigned kMaxDimension = 16384;
+#endif
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -40,6 +44,7 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 uint8_t multiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
 
+#ifndef __EMSCRIPTEN__
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -53,6 +58,7 @@ void onJpegError(j_common_ptr info) {
 }
 
 void ignoreJpegMessage(j_common_ptr, int) {}
+#endif
 
 } // namespace
 
@@ -92,6 +98,7 @@ bool Image::loadBytes(const uint8_t* data, size_t size) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 bool Image::decodePng(const uint8_t* data, size_t size) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -251,6 +258,8 @@ std::vector<uint8_t> Image::encodeJpeg(int quality) const {
     std::free(buffer);
     return bytes;
 }
+
+#endif // __EMSCRIPTEN__
 
 bool Image::saveToFile(const std::string& path, ImageFormat format, int quality, const FileWriter& writer) const {
     if (format == ImageFormat::Unknown) format = formatForPath(path);
