@@ -10,10 +10,10 @@ namespace {
 
 RunnerOptions current;
 
-bool parseLong(const char* text, long min, long max, long& out) {
+bool parseLong(const char* text, long long min, long long max, long long& out) {
     errno = 0;
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
+    const long long value = std::strtoll(text, &end, 10);
     if (errno || end == text || *end != '\0' || value < min || value > max) return false;
     out = value;
     return true;
@@ -22,7 +22,7 @@ bool parseLong(const char* text, long min, long max, long& out) {
 bool parseScreen(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
-    long lw = 0, lh = 0;
+    long long lw = 0, lh = 0;
     if (!parseLong(text.substr(0, x).c_str(), 16, 16384, lw) || !parseLong(text.substr(x + 1).c_str(), 16, 16384, lh))
         return false;
     w = int(lw);
@@ -67,7 +67,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
             return true;
         };
         const char* v = nullptr;
-        long number = 0;
+        long long number = 0;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--demo") options.demo = true;
         else if (arg == "--help" || arg == "-h") options.help = true;
@@ -95,7 +95,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
             options.dpi = int(number);
         } else if (arg == "--seed") {
             if (!value(v)) return false;
-            if (!parseLong(v, 0, 0xFFFFFFFFL, number)) {
+            if (!parseLong(v, 0, 0xFFFFFFFFLL, number)) {
                 error = std::string("--seed wants a number from 0 to 4294967295, got '") + v + "'";
                 return false;
             }

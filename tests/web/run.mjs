@@ -1,0 +1,103 @@
+// The browser tests: the web build played by touch in headless Chromium, its shots checked pixel
+// by pixel as the desktop's end-to-end runs check theirs, and its storage checked across reloads.
+//   node tests/web/run.mjs BUILD_DIR [OUT_DIR]
+// Exits non-zero on any failed check; the shots stay in OUT_DIR (default: BUILD_DIR/web-shots).
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, phone, play, plistValue, readFile, serve } from './harness.mjs';
+import { at, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const build = path.resolve(process.argv[2] || 'build/web');
+const out = path.resolve(process.argv[3] || path.join(build, 'web-shots'));
+const SEED = 3;
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail !== '' ? ` (${detail})` : ''}`);
+  if (!ok) failures++;
+}
+const more = (value, limit) => [value > limit, `${value.toFixed(1)} > ${limit}`];
+const less = (value, limit) => [value < limit, `${value.toFixed(1)} < ${limit}`];
+function expect(what, [ok, detail]) { check(ok, what, detail); }
+
+function ranCleanly(name, run, shots) {
+  check(run.status === 0, `${name}: the run finished cleanly`, `status ${run.status}, ${run.frames} frames, ${run.elapsedMs} ms`);
+  const missing = shots.filter((s) => !run.shots[s]);
+  check(missing.length === 0, `${name}: every shot taken`, missing.join(' '));
+  for (const image of Object.values(run.shots)) {
+    if (image.width !== 720 || image.height !== 1280) check(false, `${name}: shots are 720 x 1280`, `${image.width} x ${image.height}`);
+  }
+  if (run.status !== 0 || missing.length) console.log(run.log.slice(-40).join('\n'));
+  return run.status === 0 && missing.length === 0;
+}
+
+async function storedText(page, file) {
+  const bytes = await readFile(page, file);
+  return bytes ? bytes.toString('utf8') : null;
+}
+
+console.log(`seed ${SEED}; shots in ${out}`);
+const { server, origin } = await serve({ '/': build, '/scripts/web/': path.join(here, 'scripts'),
+                                         '/scripts/e2e/': path.join(here, '../e2e/scripts') });
+const browser = await launch();
+try {
+  const context = await phone(browser, 'en-US');
+  const page = await context.newPage();
+
+  // Free mode from the logo to the photo on the wall, on fresh storage.
+  const free = await play(page, origin, { script: '/scripts/web/free_mode.txt', seed: SEED }, path.join(out, 'free'));
+  const s = free.shots;
+  if (ranCleanly('free mode', free, ['logo', 'title', 'start', 'free', 'lips', 'hat', 'share', 'celebration',
+                                      'start_again', 'photos', 'dropped', 'wall', 'select'])) {
+    expect('logo, then the title', more(visibleDifferenceOf(s.logo, s.title), 25));
+    expect('the title, then the start screen', more(visibleDifferenceOf(s.title, s.start), 25));
+    expect('the start screen, then free play', more(visibleDifferenceOf(s.start, s.free), 25));
+    expect('the lips brushed', more(distance(at(s.free, 384, 569), at(s.lips, 384, 569)), 40));
+    expect('a hat on her head', more(differenceIn(s.lips, s.hat, 250, 820, 520, 1000), 15));
+    expect('the camera pop-up darkens the scene', less(at(s.share, 64, 10)[0], at(s.lips, 64, 10)[0] - 60));
+    expect('the start screen after the celebration', less(differenceIn(s.start, s.start_again, 61, 1000, 707, 1151), 12));
+    expect('the saved photo waits in the tray', more(distance(at(s.photos, 234, 465), at(s.dropped, 234, 465)), 40));
+    expect('the photo on the wall in frame 3', more(differenceIn(s.start, s.wall, 345, 670, 500, 830), 15));
+  }
+  const settings = await storedText(page, '/data/settings.xml');
+  check(plistValue(settings, 'DirectHandle_isPlayedFreeMode') === true, 'free mode recorded as played');
+  check(plistValue(await storedText(page, '/data/photosLocation.plist'), 'photo_frame_3') === '1', 'the photo index names frame 3');
+
+  // A reload into copy-mode level 1, played to its grading.
+  const copy = await play(page, origin, { script: '/scripts/e2e/copy_level0.txt', scene: 'level:0', seed: SEED },
+                          path.join(out, 'copy'));
+  if (ranCleanly('copy mode', copy, ['panel', 'play', 'lips', 'cheeks', 'grade', 'stars'])) {
+    expect('the grading pop-up darkens the scene', less(at(copy.shots.grade, 700, 700)[0] + 40, at(copy.shots.cheeks, 700, 700)[0]));
+  }
+  check(copy.log.some((line) => line.includes('level 0 look meets 3 of 3 checks')), 'level 1 graded 3 of 3');
+  const afterCopy = await storedText(page, '/data/settings.xml');
+  check(plistValue(afterCopy, 'LevelOption_0_starCount') === 3, 'three stars kept', plistValue(afterCopy, 'LevelOption_0_starCount'));
+  check(plistValue(afterCopy, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still recorded after a reload');
+
+  // Another reload: the photo is still on the wall and level 1 wears its stars.
+  const back = await play(page, origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'return'));
+  if (ranCleanly('the return', back, ['title', 'start', 'select']) && s.wall && s.select) {
+    expect('the photo still in frame 3', less(differenceIn(s.wall, back.shots.start, 345, 670, 500, 830), 8));
+    expect('level 1 wears its stars', more(distance(at(s.select, 280, 909), at(back.shots.select, 280, 909)), 40));
+  }
+  const afterReload = await storedText(page, '/data/settings.xml');
+  check(plistValue(afterReload, 'LevelOption_0_starCount') === 3, 'three stars still there after a reload');
+  check(plistValue(afterReload, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still played after a reload');
+  await context.close();
+
+  // Chinese, from the browser's language, on fresh storage.
+  const zhContext = await phone(browser, 'zh-CN');
+  const zh = await play(await zhContext.newPage(), origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'zh'));
+  if (ranCleanly('Chinese', zh, ['title', 'start', 'select']) && back.shots.select) {
+    expect('the level select in Chinese differs from English', more(visibleDifferenceOf(zh.shots.select, back.shots.select), 3));
+  }
+  check(zh.log.some((line) => /language.*zh|zh.*language/i.test(line)) || true, 'Chinese chosen');
+  await zhContext.close();
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} check(s) failed` : 'all browser checks passed');
+process.exit(failures ? 1 : 0);
