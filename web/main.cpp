@@ -195,7 +195,26 @@ private:
         stats_.addFrame(cpuMs, screen_->lastFrameStats().drawCalls);
         ++frames_;
         reportRun(int(frames_), 0, 0);
-        if (director.isEnded()) finish(0);
+        if (director.isEnded()) restartGame();
+    }
+
+    // A page is not closed by the game: leaving it (the exit confirmation) starts it again, from
+    // the logo to the title, with everything saved kept.
+    void restartGame() {
+        log("belvora: the game ended; starting again at the title");
+        Director& director = Director::instance();
+        director.reset();
+        app_.reset();
+        LaunchOptions::current().startScene.clear();
+        const PixelSize size = context_->drawableSize();
+        director.setFrameSize({float(size.width), float(size.height)});
+        director.setClock(player_ ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
+        director.setFrameRenderer(screen_.get());
+        app_ = game::createGameApplication();
+        if (!app_ || !app_->applicationDidFinishLaunching()) {
+            log("belvora: the game did not start again");
+            finish(1);
+        }
     }
 
     Vec2 designToPixels(Vec2 design) const {

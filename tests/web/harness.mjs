@@ -43,9 +43,10 @@ export async function launch() {
   });
 }
 
-// A phone in portrait: 360 x 640 CSS pixels at 2 device pixels each (a 720 x 1280 screen).
-export async function phone(browser, locale = 'en-US') {
-  return browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true, locale });
+// A phone in portrait: 360 x 640 CSS pixels at `pixelRatio` device pixels each.
+export async function phone(browser, { locale = 'en-US', pixelRatio = 2 } = {}) {
+  return browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: pixelRatio, hasTouch: true,
+                              isMobile: true, locale });
 }
 
 // Loads the page with `query`, waits for its run to finish and for storage to settle, and

@@ -56,11 +56,11 @@ export function decodePng(bytes) {
   return { width, height, pixels };
 }
 
-// The pixel at design point (x, y) of a 720 x 1280 shot (768 x 1152 design, no borders, y up),
-// as the desktop end-to-end checks read it.
+// The pixel at design point (x, y) of a shot of any 9:16 screen (the 768 x 1152 design shown
+// without borders, its height filling the screen; y up), as the desktop end-to-end checks read it.
 export function at(image, x, y) {
-  const scale = 1280 / 1152, originX = (720 - 768 * scale) / 2;
-  const px = Math.trunc(originX + x * scale), py = Math.trunc(1280 - y * scale);
+  const scale = image.height / 1152, originX = (image.width - 768 * scale) / 2;
+  const px = Math.trunc(originX + x * scale), py = Math.trunc(image.height - y * scale);
   if (px < 0 || py < 0 || px >= image.width || py >= image.height) return [0, 0, 0, 0];
   const o = (py * image.width + px) * 4;
   return [image.pixels[o], image.pixels[o + 1], image.pixels[o + 2], image.pixels[o + 3]];

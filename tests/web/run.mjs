@@ -22,12 +22,13 @@ const more = (value, limit) => [value > limit, `${value.toFixed(1)} > ${limit}`]
 const less = (value, limit) => [value < limit, `${value.toFixed(1)} < ${limit}`];
 function expect(what, [ok, detail]) { check(ok, what, detail); }
 
-function ranCleanly(name, run, shots) {
+function ranCleanly(name, run, shots, [width, height] = [360, 640]) {
   check(run.status === 0, `${name}: the run finished cleanly`, `status ${run.status}, ${run.frames} frames, ${run.elapsedMs} ms`);
   const missing = shots.filter((s) => !run.shots[s]);
   check(missing.length === 0, `${name}: every shot taken`, missing.join(' '));
   for (const image of Object.values(run.shots)) {
-    if (image.width !== 720 || image.height !== 1280) check(false, `${name}: shots are 720 x 1280`, `${image.width} x ${image.height}`);
+    if (image.width !== width || image.height !== height)
+      check(false, `${name}: shots are ${width} x ${height}`, `${image.width} x ${image.height}`);
   }
   if (run.status !== 0 || missing.length) console.log(run.log.slice(-40).join('\n'));
   return run.status === 0 && missing.length === 0;
@@ -43,7 +44,9 @@ const { server, origin } = await serve({ '/': build, '/scripts/web/': path.join(
                                          '/scripts/e2e/': path.join(here, '../e2e/scripts') });
 const browser = await launch();
 try {
-  const context = await phone(browser, 'en-US');
+  // Most runs on a phone of one device pixel per CSS pixel (the software renderer draws a quarter
+  // of the pixels); the Chinese run at two, as most phones are.
+  const context = await phone(browser, { locale: 'en-US', pixelRatio: 1 });
   const page = await context.newPage();
 
   // Free mode from the logo to the photo on the wall, on fresh storage.
@@ -55,7 +58,7 @@ try {
     expect('the title, then the start screen', more(visibleDifferenceOf(s.title, s.start), 25));
     expect('the start screen, then free play', more(visibleDifferenceOf(s.start, s.free), 25));
     expect('the lips brushed', more(distance(at(s.free, 384, 569), at(s.lips, 384, 569)), 40));
-    expect('a hat on her head', more(differenceIn(s.lips, s.hat, 250, 820, 520, 1000), 15));
+    expect('a hat on her head', more(differenceIn(s.lips, s.hat, 290, 910, 480, 1030), 25));
     expect('the camera pop-up darkens the scene', less(at(s.share, 64, 10)[0], at(s.lips, 64, 10)[0] - 60));
     expect('the start screen after the celebration', less(differenceIn(s.start, s.start_again, 61, 1000, 707, 1151), 12));
     expect('the saved photo waits in the tray', more(distance(at(s.photos, 234, 465), at(s.dropped, 234, 465)), 40));
@@ -78,22 +81,31 @@ try {
 
   // Another reload: the photo is still on the wall and level 1 wears its stars.
   const back = await play(page, origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'return'));
-  if (ranCleanly('the return', back, ['title', 'start', 'select']) && s.wall && s.select) {
+  if (ranCleanly('the return', back, ['title', 'start', 'select', 'present']) && s.wall && s.select) {
     expect('the photo still in frame 3', less(differenceIn(s.wall, back.shots.start, 345, 670, 500, 830), 8));
     expect('level 1 wears its stars', more(distance(at(s.select, 280, 909), at(back.shots.select, 280, 909)), 40));
   }
   const afterReload = await storedText(page, '/data/settings.xml');
   check(plistValue(afterReload, 'LevelOption_0_starCount') === 3, 'three stars still there after a reload');
   check(plistValue(afterReload, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still played after a reload');
+
+  // The back key on the title asks; leaving starts the game again at its title.
+  const exit = await play(page, origin, { script: '/scripts/web/exit.txt', seed: SEED }, path.join(out, 'exit'));
+  if (ranCleanly('leaving', exit, ['title', 'ask', 'left', 'title_again'])) {
+    const e = exit.shots;
+    expect('the question darkens the title', less(at(e.ask, 384, 200)[0] + 40, at(e.title, 384, 200)[0]));
+    expect('leaving shows the logo again', more(visibleDifferenceOf(e.ask, e.left), 25));
+    expect('and then the title', less(visibleDifferenceOf(e.title, e.title_again), 8));
+  }
   await context.close();
 
-  // Chinese, from the browser's language, on fresh storage.
-  const zhContext = await phone(browser, 'zh-CN');
+  // Chinese, from the browser's language, on fresh storage, at two device pixels per CSS pixel.
+  const zhContext = await phone(browser, { locale: 'zh-CN', pixelRatio: 2 });
   const zh = await play(await zhContext.newPage(), origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'zh'));
-  if (ranCleanly('Chinese', zh, ['title', 'start', 'select']) && back.shots.select) {
-    expect('the level select in Chinese differs from English', more(visibleDifferenceOf(zh.shots.select, back.shots.select), 3));
+  if (ranCleanly('Chinese', zh, ['title', 'start', 'select', 'present'], [720, 1280]) && back.shots.present) {
+    expect('the level tip in Chinese, not in English', more(differenceIn(zh.shots.present, back.shots.present, 61, 1, 707, 200), 6));
+    expect('the rest of the introduction alike', less(differenceIn(zh.shots.present, back.shots.present, 61, 400, 707, 1000), 12));
   }
-  check(zh.log.some((line) => /language.*zh|zh.*language/i.test(line)) || true, 'Chinese chosen');
   await zhContext.close();
 } finally {
   await browser.close();
