@@ -65,6 +65,12 @@ EM_JS(void, reportRun, (int frames, int finished, int status), {
     }
 });
 
+// The moments (ms since the page started loading) the running scene changed, for measurements.
+EM_JS(void, reportSceneChange, (), {
+    const run = Module.belvoraRun = Module.belvoraRun || {shots : []};
+    (run.sceneChanges = run.sceneChanges || []).push(performance.now());
+});
+
 EM_JS(void, reportShot, (const char* path, int ok), {
     Module.belvoraRun.shots.push({path : UTF8ToString(path), ok : !!ok});
 });
@@ -194,6 +200,10 @@ private:
         const double cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         stats_.addFrame(cpuMs, screen_->lastFrameStats().drawCalls);
         ++frames_;
+        if (director.runningScene() != lastScene_) {
+            lastScene_ = director.runningScene(); // compared, never used: it may be gone later
+            reportSceneChange();
+        }
         reportRun(int(frames_), 0, 0);
         if (director.isEnded()) restartGame();
     }
@@ -309,6 +319,7 @@ private:
     desktop::RunStats stats_;
     std::chrono::steady_clock::time_point last_;
     long frames_ = 0;
+    const void* lastScene_ = nullptr;
     size_t shotsReported_ = 0;
     bool shotsFailed_ = false;
     bool gameStarted_ = false;

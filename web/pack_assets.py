@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Prepares the assets the page downloads: a copy of a native build's asset folder, without the
-build's own files, and with the Chinese font cut down to the characters the game's texts use.
+build's own files and the art generator's contact sheets, with the Chinese font cut down to the
+characters the game's texts use, and with the Chinese voices (zh-cn/) moved to a folder of their
+own, which the page fetches only on a Chinese device.
 
-usage: pack_assets.py NATIVE_ASSETS OUT_FOLDER GAME_SOURCES
+usage: pack_assets.py NATIVE_ASSETS OUT_FOLDER CHINESE_OUT_FOLDER GAME_SOURCES
 """
 import os
 import shutil
@@ -11,7 +13,8 @@ import sys
 
 CJK_FONT = os.path.join("fonts", "wqy-microhei.ttc")
 TEXT_SUFFIXES = (".plist", ".txt", ".json", ".ExportJson", ".xml", ".cpp", ".h")
-SKIPPED = ("CMakeFiles", "cmake_install.cmake", "Makefile", "CTestTestfile.cmake")
+SKIPPED = ("CMakeFiles", "cmake_install.cmake", "Makefile", "CTestTestfile.cmake", "contact*.png", "contact.txt")
+CHINESE_ONLY = "zh-cn"
 
 
 def characters_used(folders):
@@ -46,10 +49,15 @@ def cut_font(source, target, used):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    source, target, game = sys.argv[1:]
+    source, target, chinese, game = sys.argv[1:]
     copy_assets(source, target)
+    if os.path.isdir(chinese):
+        shutil.rmtree(chinese)
+    os.makedirs(chinese)
+    if os.path.isdir(os.path.join(target, CHINESE_ONLY)):
+        shutil.move(os.path.join(target, CHINESE_ONLY), os.path.join(chinese, CHINESE_ONLY))
     font = os.path.join(source, CJK_FONT)
     if os.path.exists(font):
         used = characters_used([source, game])

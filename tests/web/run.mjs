@@ -39,6 +39,14 @@ async function storedText(page, file) {
   return bytes ? bytes.toString('utf8') : null;
 }
 
+async function audioState(page) {
+  return page.evaluate(() => {
+    const A = Module.belvoraAudio;
+    if (!A || !A.context) return { state: 'none' };
+    return { state: A.context.state, music: A.music ? A.music.path : null, decoded: Object.keys(A.buffers).length };
+  });
+}
+
 console.log(`seed ${SEED}; shots in ${out}`);
 const { server, origin } = await serve({ '/': build, '/scripts/web/': path.join(here, 'scripts'),
                                          '/scripts/e2e/': path.join(here, '../e2e/scripts') });
@@ -85,6 +93,16 @@ try {
     expect('the photo still in frame 3', less(differenceIn(s.wall, back.shots.start, 345, 670, 500, 830), 8));
     expect('level 1 wears its stars', more(distance(at(s.select, 280, 909), at(back.shots.select, 280, 909)), 40));
   }
+  // Audio: the title's music was asked for and decoded; the first real touch starts the audio.
+  const audioBefore = await audioState(page);
+  await page.touchscreen.tap(180, 320);
+  await page.waitForTimeout(300);
+  const audioAfter = await audioState(page);
+  check(audioBefore.state === 'suspended' || audioBefore.state === 'running', 'an audio context was made', audioBefore.state);
+  check(audioAfter.state === 'running', 'the first touch starts the audio', audioAfter.state);
+  check(audioAfter.decoded > 0 && !!audioAfter.music, 'music and effects decoded', JSON.stringify(audioAfter));
+  check((await readFile(page, '/assets/zh-cn/sound/1.mp3')) === null, 'no Chinese voices downloaded in English');
+
   const afterReload = await storedText(page, '/data/settings.xml');
   check(plistValue(afterReload, 'LevelOption_0_starCount') === 3, 'three stars still there after a reload');
   check(plistValue(afterReload, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still played after a reload');
@@ -101,11 +119,13 @@ try {
 
   // Chinese, from the browser's language, on fresh storage, at two device pixels per CSS pixel.
   const zhContext = await phone(browser, { locale: 'zh-CN', pixelRatio: 2 });
-  const zh = await play(await zhContext.newPage(), origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'zh'));
+  const zhPage = await zhContext.newPage();
+  const zh = await play(zhPage, origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'zh'));
   if (ranCleanly('Chinese', zh, ['title', 'start', 'select', 'present'], [720, 1280]) && back.shots.present) {
     expect('the level tip in Chinese, not in English', more(differenceIn(zh.shots.present, back.shots.present, 61, 1, 707, 200), 6));
     expect('the rest of the introduction alike', less(differenceIn(zh.shots.present, back.shots.present, 61, 400, 707, 1000), 12));
   }
+  check((await readFile(zhPage, '/assets/zh-cn/sound/1.mp3')) !== null, 'the Chinese voices downloaded in Chinese');
   await zhContext.close();
 } finally {
   await browser.close();
