@@ -18,3 +18,6 @@ add_link_options(-fexceptions)
 
 # emscripten 3.1.6's libc++ has no floating-point from_chars/to_chars: every file gets them.
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/engine/platform/web/FloatCharConv.h)
+
+# Pictures, fonts and property lists through stb and rapidxml (engine/platform/web).
+add_compile_definitions(BELVORA_WEB_BACKENDS)

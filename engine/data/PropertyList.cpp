@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#ifdef __EMSCRIPTEN__
+#ifdef BELVORA_WEB_BACKENDS
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <rapidxml/rapidxml.hpp>
 #else
 #include <pugixml.hpp>
@@ -65,7 +69,7 @@ std::string formatReal(double number) {
     return std::string(buffer, result.ptr);
 }
 
-#ifdef __EMSCRIPTEN__
+#ifdef BELVORA_WEB_BACKENDS
 #include "engine/platform/web/RapidXmlPlistReader.inl"
 #else
 // Reads one property-list document; on failure `error` says why.
@@ -193,7 +197,7 @@ private:
     std::string& error_;
 };
 
-#endif // __EMSCRIPTEN__
+#endif // BELVORA_WEB_BACKENDS
 
 bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out) {
     std::string error;

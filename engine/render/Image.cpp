@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef __EMSCRIPTEN__ // the web build decodes and encodes with stb (engine/platform/web)
+#ifndef BELVORA_WEB_BACKENDS // the web build decodes and encodes with stb (engine/platform/web)
 #include <jpeglib.h>
 #include <png.h>
 #endif
@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-#ifndef __EMSCRIPTEN__
+#ifndef BELVORA_WEB_BACKENDS
 // Larger pictures are refused: they are corrupt headers, not game art.
 constexpr unsigned kMaxDimension = 16384;
 #endif
@@ -44,7 +44,7 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 uint8_t multiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
 
-#ifndef __EMSCRIPTEN__
+#ifndef BELVORA_WEB_BACKENDS
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -98,7 +98,7 @@ bool Image::loadBytes(const uint8_t* data, size_t size) {
     return false;
 }
 
-#ifndef __EMSCRIPTEN__
+#ifndef BELVORA_WEB_BACKENDS
 bool Image::decodePng(const uint8_t* data, size_t size) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -259,7 +259,7 @@ std::vector<uint8_t> Image::encodeJpeg(int quality) const {
     return bytes;
 }
 
-#endif // __EMSCRIPTEN__
+#endif // BELVORA_WEB_BACKENDS
 
 bool Image::saveToFile(const std::string& path, ImageFormat format, int quality, const FileWriter& writer) const {
     if (format == ImageFormat::Unknown) format = formatForPath(path);

@@ -9,18 +9,29 @@ public:
     explicit Reader(std::string& error) : error_(error) {}
 
     bool readRoot(std::string_view text, const char* wantedRoot, Value& out) {
-        std::vector<char> buffer(text.begin(), text.end());
-        buffer.push_back('\0');
+        // Line ends as XML reads them: "\r\n" and a lone "\r" are "\n" ("&#13;" stays a "\r").
+        buffer_.clear();
+        buffer_.reserve(text.size() + 1);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') buffer_.push_back(text[i]);
+            else if (i + 1 == text.size() || text[i + 1] != '\n') buffer_.push_back('\n');
+        }
+        buffer_.push_back('\0');
+        // rapidxml follows nesting by recursion: a hostile file is stopped before it.
+        if (elementDepth(buffer_.data()) > kMaxDepth + 2) // + <plist> and the root itself
+            return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
         rapidxml::xml_document<char> document;
         try {
-            document.parse<rapidxml::parse_validate_closing_tags>(buffer.data());
+            // Names are read by their sizes; leaving the source unterminated keeps it readable
+            // for the whitespace-only texts rapidxml does not keep (see readText).
+            document.parse<rapidxml::parse_validate_closing_tags | rapidxml::parse_no_string_terminators>(buffer_.data());
         } catch (const rapidxml::parse_error& e) {
-            const auto offset = e.where<char>() ? e.where<char>() - buffer.data() : 0;
+            const auto offset = e.where<char>() ? e.where<char>() - buffer_.data() : 0;
             error_ = std::string("not well-formed XML (") + e.what() + " at byte " + std::to_string(offset) + ")";
             return false;
         }
         Node root = firstElement(&document);
-        if (!root) return fail("no root element");
+        if (!root) return fail("not well-formed XML (no document element at byte 0)");
         if (nameOf(root) == "plist") {
             Node inner = firstElement(root);
             if (!inner) return fail("empty <plist>");
@@ -35,6 +46,46 @@ public:
 
 private:
     using Node = rapidxml::xml_node<char>*;
+
+    // The deepest element nesting of a NUL-terminated document (comments, CDATA, processing
+    // instructions and the document type skipped), found without recursion.
+    static int elementDepth(const char* p) {
+        auto skipPast = [&p](const char* end) {
+            const char* found = std::strstr(p, end);
+            p = found ? found + std::strlen(end) : p + std::strlen(p);
+        };
+        int depth = 0, deepest = 0;
+        while (*p) {
+            if (*p != '<') {
+                ++p;
+                continue;
+            }
+            if (p[1] == '/') {
+                --depth;
+                skipPast(">");
+            } else if (p[1] == '?') {
+                skipPast("?>");
+            } else if (std::strncmp(p, "<!--", 4) == 0) {
+                skipPast("-->");
+            } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+                skipPast("]]>");
+            } else if (p[1] == '!') {
+                const char* close = std::strchr(p, '>');
+                const char* subset = std::strchr(p, '[');
+                if (subset && (!close || subset < close)) skipPast("]>");
+                else skipPast(">");
+            } else {
+                char quote = 0;
+                for (++p; *p && (quote || *p != '>'); ++p) {
+                    if (quote && *p == quote) quote = 0;
+                    else if (!quote && (*p == '"' || *p == '\'')) quote = *p;
+                }
+                if (*p && p[-1] != '/') deepest = std::max(deepest, ++depth);
+                if (*p) ++p;
+            }
+        }
+        return deepest;
+    }
 
     static std::string_view nameOf(Node node) { return {node->name(), node->name_size()}; }
 
@@ -58,14 +109,28 @@ private:
     }
 
     bool readText(Node node, std::string& out) {
+        bool any = false;
         for (Node child = node->first_node(); child; child = child->next_sibling()) {
             if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata) {
                 out.append(child->value(), child->value_size());
+                any = true;
             } else if (child->type() == rapidxml::node_element) {
                 return fail("<" + std::string(nameOf(child)) + "> inside <" + std::string(nameOf(node)) + ">");
             }
         }
+        if (!any) out = whitespaceContent(node);
         return true;
+    }
+
+    // rapidxml drops a text of whitespace only ("<string>  </string>"); it is read from the
+    // source here: what stands between the start tag's ">" and the next "<", when all blank.
+    static std::string whitespaceContent(Node node) {
+        const char* p = node->name() + node->name_size();
+        while (*p && *p != '>') ++p;
+        if (!*p || p[-1] == '/') return {};
+        const char* begin = ++p;
+        while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+        return *p == '<' ? std::string(begin, p) : std::string();
     }
 
     bool readValue(Node node, int depth, Value& out) {
@@ -128,4 +193,5 @@ private:
     }
 
     std::string& error_;
+    std::vector<char> buffer_; // the document, parsed in place
 };
