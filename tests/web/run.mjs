@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, phone, play, plistValue, readFile, serve } from './harness.mjs';
-import { at, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
+import { at, decodePng, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const build = path.resolve(process.argv[2] || 'build/web');
@@ -43,7 +43,9 @@ async function audioState(page) {
   return page.evaluate(() => {
     const A = Module.belvoraAudio;
     if (!A || !A.context) return { state: 'none' };
-    return { state: A.context.state, music: A.music ? A.music.path : null, decoded: Object.keys(A.buffers).length };
+    const m = A.music;
+    return { state: A.context.state, music: m ? m.path : null, decoded: Object.keys(A.buffers).length,
+             musicPlaying: !!m && !m.paused && !m.stopped && !m.ended };
   });
 }
 
@@ -116,6 +118,51 @@ try {
     expect('and then the title', less(visibleDifferenceOf(e.title, e.title_again), 8));
   }
   await context.close();
+
+  // The page's own input on the real clock: a key, the browser's back button, a finger, the page
+  // hidden and shown. (The runs above play scripts; this one goes through the browser's events.)
+  const live = await phone(browser, { locale: 'en-US', pixelRatio: 2 });
+  const livePage = await live.newPage();
+  await livePage.goto(`${origin}/index.html?seed=${SEED}`);
+  await livePage.waitForFunction(() => window.Module && Module.belvoraRun && (Module.belvoraRun.sceneChanges || []).length >= 3,
+                                 null, { timeout: 60000 });
+  await livePage.waitForTimeout(2000); // the title's buttons come in
+  const screen = async (name) => {
+    const bytes = await livePage.screenshot();
+    fs.mkdirSync(path.join(out, 'live'), { recursive: true });
+    fs.writeFileSync(path.join(out, 'live', name + '.png'), bytes);
+    return decodePng(bytes);
+  };
+  const liveTitle = await screen('title');
+  await livePage.keyboard.press('Escape');
+  await livePage.waitForTimeout(1000);
+  const liveAsk = await screen('ask');
+  expect('Escape asks whether to leave', less(at(liveAsk, 384, 200)[0] + 40, at(liveTitle, 384, 200)[0]));
+  await livePage.evaluate(() => history.back());
+  await livePage.waitForTimeout(1000);
+  const liveStay = await screen('stay');
+  expect('the browser\'s back button closes the question', less(differenceIn(liveTitle, liveStay, 61, 100, 707, 700), 12));
+  const musicBefore = await audioState(livePage);
+  await livePage.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await livePage.waitForTimeout(300);
+  const musicHidden = await audioState(livePage);
+  await livePage.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await livePage.waitForTimeout(300);
+  const musicShown = await audioState(livePage);
+  check(musicBefore.musicPlaying && !musicHidden.musicPlaying && musicShown.musicPlaying,
+        'the page hidden pauses the music, shown resumes it', JSON.stringify([musicBefore, musicHidden, musicShown]));
+  await livePage.touchscreen.tap(253, 448); // the title's play button, in CSS pixels
+  await livePage.waitForTimeout(1500);
+  expect('a finger on the play button draws the curtain', more(visibleDifferenceOf(liveTitle, await screen('tapped')), 25));
+  await live.close();
 
   // Chinese, from the browser's language, on fresh storage, at two device pixels per CSS pixel.
   const zhContext = await phone(browser, { locale: 'zh-CN', pixelRatio: 2 });
