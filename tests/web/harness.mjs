@@ -39,7 +39,10 @@ export async function launch() {
   return chromium.launch({
     executablePath: CHROMIUM,
     // WebGL on the CPU: SwiftShader through ANGLE, which headless Chromium allows with this flag.
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--mute-audio'],
+    // Scripted taps are no user gesture, and a browser blocks a new tab opened without one (a
+    // real tap gives the page a few seconds to open one): the tests let tabs open.
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
+           '--disable-popup-blocking'],
   });
 }
 

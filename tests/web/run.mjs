@@ -117,6 +117,21 @@ try {
     expect('leaving shows the logo again', more(visibleDifferenceOf(e.ask, e.left), 25));
     expect('and then the title', less(visibleDifferenceOf(e.title, e.title_again), 8));
   }
+
+  // The parents' button: its check answered (the question is fixed by the seed), the page opens
+  // in a new tab.
+  const tabs = [];
+  context.on('page', (tab) => tabs.push(tab));
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ contentType: 'text/html', body: 'the link' }));
+  const parents = await play(page, origin, { script: '/scripts/web/parents.txt', seed: SEED }, path.join(out, 'parents'));
+  if (ranCleanly('the parents\' check', parents, ['check', 'answered'])) {
+    expect('the check closes on the right answer', more(visibleDifferenceOf(parents.shots.check, parents.shots.answered), 15));
+  }
+  await page.waitForTimeout(500);
+  const hostLog = (await storedText(page, '/shots/host.log')) || '';
+  check(hostLog.includes('# opened'), 'the host opened the link after the check', hostLog.split('\n').filter((l) => l.includes('opened')).join(' '));
+  const opened = tabs.map((tab) => tab.url());
+  check(opened.some((url) => url.includes('/for-parents')), 'the link came up in a new tab', opened.join(' '));
   await context.close();
 
   // The page's own input on the real clock: a key, the browser's back button, a finger, the page
