@@ -12,10 +12,10 @@ namespace {
 
 RunnerOptions current;
 
-bool parseLong(const char* text, long min, long max, long& out) {
+bool parseLong(const char* text, long long min, long long max, long long& out) {
     errno = 0;
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
+    const long long value = std::strtoll(text, &end, 10);
     if (errno || end == text || *end != '\0' || value < min || value > max) return false;
     out = value;
     return true;
@@ -24,7 +24,7 @@ bool parseLong(const char* text, long min, long max, long& out) {
 bool parseScreen(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
-    long lw = 0, lh = 0;
+    long long lw = 0, lh = 0;
     if (!parseLong(text.substr(0, x).c_str(), 16, 16384, lw) || !parseLong(text.substr(x + 1).c_str(), 16, 16384, lh))
         return false;
     w = int(lw);
@@ -38,7 +38,7 @@ bool isValidScene(const std::string& scene) {
     if (scene.rfind(kLevelPrefix, 0) != 0) return true; // other names are checked by the game
     const std::string number = scene.substr(std::strlen(kLevelPrefix));
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
-    long level = 0;
+    long long level = 0;
     return parseLong(number.c_str(), game::MainGameLayer::kFirstLevel, game::MainGameLayer::kLastLevel, level);
 }
 
@@ -80,7 +80,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
             return true;
         };
         const char* v = nullptr;
-        long number = 0;
+        long long number = 0;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--demo") options.demo = true;
         else if (arg == "--draw-shots-only") options.drawShotsOnly = true;
@@ -118,7 +118,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
             options.dpi = int(number);
         } else if (arg == "--seed") {
             if (!value(v)) return false;
-            if (!parseLong(v, 0, 0xFFFFFFFFL, number)) {
+            if (!parseLong(v, 0, 0xFFFFFFFFLL, number)) {
                 error = std::string("--seed wants a number from 0 to 4294967295, got '") + v + "'";
                 return false;
             }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebAudioBackend.h"
+#else
 #include "engine/audio/MixerAudioBackend.h"
+#endif
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -30,7 +34,11 @@ void AudioPlayer::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 AudioBackend& AudioPlayer::backend() {
+#ifdef __EMSCRIPTEN__
+    if (!backend_) setBackend(std::make_unique<WebAudioBackend>());
+#else
     if (!backend_) setBackend(std::make_unique<MixerAudioBackend>());
+#endif
     return *backend_;
 }
 

@@ -3,7 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#ifdef BELVORA_WEB_BACKENDS
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+#else
 #include <pugixml.hpp>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -110,6 +118,9 @@ std::string validXmlText(const std::string& text) {
     return out;
 }
 
+#ifdef BELVORA_WEB_BACKENDS
+#include "engine/platform/web/RapidXmlPlistReader.inl"
+#else
 // Reads one property-list document; on failure `error` says why. A value inside a dictionary or
 // an array that cannot be read (a bad number, an unknown element) is dropped alone, with a log
 // line naming `origin`, and counted; faults of the document's shape fail the whole reading.
@@ -271,6 +282,8 @@ private:
     bool valueFault_ = false;
     std::size_t dropped_ = 0;
 };
+
+#endif // BELVORA_WEB_BACKENDS
 
 bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out,
                std::size_t* dropped) {

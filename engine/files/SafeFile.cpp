@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStorage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -207,6 +210,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (::rename(temporary.c_str(), path.c_str()) != 0) return failWith(path, "renaming", errno, -1, temporary);
     reach(Step::Dirsync);
     syncFolder(folderOf(path));
+#ifdef __EMSCRIPTEN__
+    web::flushStorage(); // the browser keeps the folder in IndexedDB: the swap goes there now
+#endif
     return true;
 }
 

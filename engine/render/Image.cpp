@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifndef BELVORA_WEB_BACKENDS // the web build decodes and encodes with stb (engine/platform/web)
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -22,12 +24,16 @@ namespace {
 constexpr unsigned kMaxDimension = 16384;
 constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
 
-bool fitsPixelBudget(const char* format, unsigned width, unsigned height) {
+} // namespace
+
+bool Image::fitsPixelBudget(const char* format, unsigned width, unsigned height) {
     if (width <= kMaxDimension && height <= kMaxDimension && uint64_t(width) * height <= kMaxPixels) return true;
     log("Image: %s of %u x %u is larger than the %llu pixels a picture may have; refused", format, width, height,
         static_cast<unsigned long long>(kMaxPixels));
     return false;
 }
+
+namespace {
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -55,6 +61,7 @@ inline uint8_t multiply(unsigned c, unsigned a) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
+#ifndef BELVORA_WEB_BACKENDS
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -75,6 +82,7 @@ void noteJpegMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
         reinterpret_cast<JpegErrorManager*>(info->err)->truncated = true;
 }
+#endif
 
 } // namespace
 
@@ -114,6 +122,7 @@ bool Image::loadBytes(const uint8_t* data, size_t size) {
     return false;
 }
 
+#ifndef BELVORA_WEB_BACKENDS
 bool Image::decodePng(const uint8_t* data, size_t size) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -269,6 +278,8 @@ std::vector<uint8_t> Image::encodeJpeg(int quality) const {
     std::free(buffer);
     return bytes;
 }
+
+#endif // BELVORA_WEB_BACKENDS
 
 bool Image::saveToFile(const std::string& path, ImageFormat format, int quality, const FileWriter& writer) const {
     if (format == ImageFormat::Unknown) format = formatForPath(path);

@@ -68,6 +68,10 @@ public:
 
     /// The format of a file named `path`, by its extension (.png, .jpg, .jpeg; any case).
     static ImageFormat formatForPath(const std::string& path);
+    /// True when a `format` picture of width x height is within the decoding budget (no side
+    /// over 16384, at most 4096 x 4096 pixels); otherwise logs the refusal. Checked on the
+    /// header, before anything is allocated.
+    static bool fitsPixelBudget(const char* format, unsigned width, unsigned height);
 
 private:
     bool decodePng(const uint8_t* data, size_t size);

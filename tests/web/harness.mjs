@@ -1,0 +1,118 @@
+// Serves the web build on 127.0.0.1, drives it in the system's headless Chromium and brings
+// back what a run made: its status, its shots (PNG files, also written to the output folder),
+// the page's log and files from the game's storage.
+import { chromium } from 'playwright-core';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { decodePng } from './png.mjs';
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain' };
+
+// Serves `mounts` ({'/': folder, '/scripts/': folder}); resolves to the server and its address.
+export async function serve(mounts) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const route = Object.keys(mounts).filter((m) => url.pathname.startsWith(m)).sort((a, b) => b.length - a.length)[0];
+    const relative = decodeURIComponent(url.pathname.slice(route.length));
+    const file = path.resolve(mounts[route], relative);
+    if (!file.startsWith(path.resolve(mounts[route]) + path.sep)) { // nothing outside the served folders
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.end(bytes);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, origin: `http://127.0.0.1:${server.address().port}` };
+}
+
+export const CHROMIUM = process.env.BELVORA_CHROMIUM || '/usr/bin/chromium';
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    // WebGL on the CPU: SwiftShader through ANGLE, which headless Chromium allows with this flag.
+    // Scripted taps are no user gesture, and a browser blocks a new tab opened without one (a
+    // real tap gives the page a few seconds to open one): the tests let tabs open.
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
+           '--disable-popup-blocking'],
+  });
+}
+
+// A phone in portrait: 360 x 640 CSS pixels at `pixelRatio` device pixels each.
+export async function phone(browser, { locale = 'en-US', pixelRatio = 2 } = {}) {
+  return browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: pixelRatio, hasTouch: true,
+                              isMobile: true, locale });
+}
+
+// Loads the page with `query`, waits for its run to finish and for storage to settle, and
+// returns { status, shots: {name: image}, log, elapsedMs }. Shots are also written to `outDir`.
+export async function play(page, origin, query, outDir, timeoutMs = 150000) {
+  const log = [];
+  const onConsole = (message) => log.push(message.text());
+  const onError = (error) => log.push('page error: ' + error.message);
+  page.on('console', onConsole);
+  page.on('pageerror', onError);
+  const begin = Date.now();
+  try {
+    await page.goto(`${origin}/index.html?${new URLSearchParams(query)}`);
+    await page.waitForFunction(() => window.Module && Module.belvoraRun && Module.belvoraRun.finished, null,
+                               { timeout: timeoutMs, polling: 250 });
+    const elapsedMs = Date.now() - begin;
+    await settle(page);
+    const run = await page.evaluate(() => ({ status: Module.belvoraRun.status, frames: Module.belvoraRun.frames,
+                                             shots: Module.belvoraRun.shots }));
+    const shots = {};
+    fs.mkdirSync(outDir, { recursive: true });
+    fs.writeFileSync(path.join(outDir, 'page.log'), log.join('\n') + '\n');
+    for (const shot of run.shots) {
+      const name = path.basename(shot.path, '.png');
+      const bytes = await readFile(page, shot.path);
+      if (!bytes) continue;
+      fs.writeFileSync(path.join(outDir, name + '.png'), bytes);
+      shots[name] = decodePng(bytes);
+    }
+    return { status: run.status, frames: run.frames, shots, log, elapsedMs };
+  } finally {
+    page.off('console', onConsole);
+    page.off('pageerror', onError);
+  }
+}
+
+// Waits until every save has reached IndexedDB.
+export async function settle(page) {
+  await page.waitForFunction(() => !Module.belvoraStorage || (!Module.belvoraStorage.busy && !Module.belvoraStorage.again),
+                             null, { timeout: 30000, polling: 100 });
+}
+
+// A file of the page's file system as a Buffer, or null when it is not there.
+export async function readFile(page, file) {
+  const base64 = await page.evaluate((name) => {
+    try {
+      const bytes = FS.readFile(name);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    } catch (e) {
+      return null;
+    }
+  }, file);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+// The value of `key` in a property-list text: true/false, a number or a text; undefined when absent.
+export function plistValue(text, key) {
+  const escaped = key.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  const match = new RegExp(`<key>${escaped}</key>\\s*(?:<(true|false)/>|<integer>([^<]*)</integer>|<string>([^<]*)</string>)`).exec(text || '');
+  if (!match) return undefined;
+  if (match[1]) return match[1] === 'true';
+  if (match[2] !== undefined) return Number(match[2]);
+  return match[3];
+}
