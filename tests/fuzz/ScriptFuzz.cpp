@@ -1,0 +1,31 @@
+// Reads arbitrary bytes as a runner script and, when it is accepted, plays it on no-op actions
+// for a bounded number of frames. An accepted script holds only finite numbers and durations that
+// are not negative; playing it must neither fault nor overflow.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "desktop/Script.h"
+#include "desktop/ScriptPlayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const desktop::Script script = desktop::parseScript(std::string(fuzz::textOf(data, size)));
+    if (!script.ok) {
+        if (script.error.rfind("line ", 0) != 0) fuzz::fail("a refusal without its line: " + script.error);
+        return 0;
+    }
+    for (const desktop::ScriptCommand& command : script.commands) {
+        for (float number : command.numbers)
+            if (!std::isfinite(number)) fuzz::fail("a number that is not finite");
+        if (command.op == desktop::ScriptOp::Wait && command.numbers.at(0) < 0) fuzz::fail("a negative wait");
+    }
+    desktop::ScriptActions actions;
+    actions.down = actions.move = actions.up = [](engine::Vec2) {};
+    actions.back = actions.background = actions.foreground = actions.quit = [] {};
+    actions.type = actions.shot = [](const std::string&) {};
+    desktop::ScriptPlayer player(script.commands, actions);
+    for (int frame = 0; frame < 2000 && !player.finished(); ++frame) player.beforeFrame();
+    return 0;
+}
