@@ -38,22 +38,25 @@ struct Options {
     int events = 300;
     double timeout = 600;
     bool keep = false;
+    bool list = false;
     int shotEvery = 0;
+    std::string screen; // "" : chosen by the seed
     std::vector<std::string> runnerArgs;
 };
 
 const char* kUsage =
-    "usage: belvora_monkey [--seed N] [--runs N] [--events N] [--timeout SECONDS] [--work DIR] [--keep]\n"
-    "                      [--shots-every N] [--belvora FILE] [--assets DIR] [--runner-arg ARG]...\n"
+    "usage: belvora_monkey [--seed N] [--runs N] [--events N] [--timeout SECONDS] [--work DIR] [--keep] [--list]\n"
+    "                      [--shots-every N] [--screen WxH] [--belvora FILE] [--assets DIR] [--runner-arg ARG]...\n"
     "  Run N seeded random-event runs of the game (seeds N, N+1, ...), each on a fresh or a used\n"
     "  game, and check the data folder after each. Prints the seed of every failing run; the run's\n"
-    "  folder (script, log, data) is kept. --runner-arg passes ARG on to every runner.\n";
+    "  folder (script, log, data) is kept. --list prints how each seed starts, without running;\n"
+    "  --runner-arg passes ARG on to every runner.\n";
 
 bool parseOptions(int argc, char** argv, Options& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--keep") {
-            out.keep = true;
+        if (name == "--keep" || name == "--list") {
+            (name == "--keep" ? out.keep : out.list) = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -70,6 +73,7 @@ bool parseOptions(int argc, char** argv, Options& out) {
         else if (name == "--timeout" && isWhole(1, 1e6)) out.timeout = number();
         else if (name == "--shots-every" && isWhole(1, 1e7)) out.shotEvery = int(number());
         else if (name == "--work") out.work = value;
+        else if (name == "--screen") out.screen = value;
         else if (name == "--belvora") out.binary = value;
         else if (name == "--assets") out.assets = value;
         else if (name == "--runner-arg") out.runnerArgs.push_back(value);
@@ -82,10 +86,10 @@ bool parseOptions(int argc, char** argv, Options& out) {
 struct RunSetup {
     std::string scene; // "" is the logo
     bool usedGame = false;
-    const char* screen = "360x640";
+    std::string screen = "180x320";
 };
 
-RunSetup setupFor(std::uint64_t seed) {
+RunSetup setupFor(std::uint64_t seed, const std::string& screen) {
     std::mt19937_64 random(seed ^ 0x9e3779b97f4a7c15ull);
     RunSetup setup;
     const int roll = int(random() % 10);
@@ -94,7 +98,11 @@ RunSetup setupFor(std::uint64_t seed) {
     else if (roll < 8) setup.scene = "photos";
     else setup.scene = "level:" + std::to_string(random() % 18);
     setup.usedGame = random() % 2 == 0;
-    if (random() % 4 == 0) setup.screen = "720x1280";
+    // Small screens draw fastest; the game's logic is the same on every size.
+    const int size = int(random() % 20);
+    if (size >= 17) setup.screen = "720x1280";
+    else if (size >= 12) setup.screen = "360x640";
+    if (!screen.empty()) setup.screen = screen;
     return setup;
 }
 
@@ -191,6 +199,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.seedGiven) options.seed = std::random_device()() % 1000000;
+    if (options.list) {
+        for (int i = 0; i < options.runs; ++i) {
+            const RunSetup setup = setupFor(options.seed + std::uint64_t(i), options.screen);
+            std::printf("seed %llu: %s, %s game, %s\n", (unsigned long long)(options.seed + std::uint64_t(i)),
+                        setup.scene.empty() ? "logo" : setup.scene.c_str(), setup.usedGame ? "used" : "fresh",
+                        setup.screen.c_str());
+        }
+        return 0;
+    }
     engine::setLogSink([](const std::string&) {}); // the data check's own reads stay quiet
     fs::path work = options.work;
     bool madeWork = false;
@@ -213,20 +230,21 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int i = 0; i < options.runs; ++i) {
         const std::uint64_t seed = options.seed + std::uint64_t(i);
-        const RunSetup setup = setupFor(seed);
+        const RunSetup setup = setupFor(seed, options.screen);
         const fs::path folder = work / ("seed-" + std::to_string(seed));
         const RunResult result = runOnce(options, seed, folder, setup);
         events += result.events;
         seconds += result.seconds;
         const char* scene = setup.scene.empty() ? "logo" : setup.scene.c_str();
         std::printf("monkey: seed %llu (%s, %s game, %s): %d events in %.1f s: %s\n", (unsigned long long)seed, scene,
-                    setup.usedGame ? "used" : "fresh", setup.screen, result.events, result.seconds,
+                    setup.usedGame ? "used" : "fresh", setup.screen.c_str(), result.events, result.seconds,
                     result.faults.empty() ? "ok" : "FAILED");
         for (const std::string& fault : result.faults) std::printf("monkey:   %s\n", fault.c_str());
         if (!result.faults.empty()) {
             ++failures;
-            std::printf("monkey:   kept %s; reproduce with: belvora_monkey --seed %llu --runs 1 --events %d\n",
-                        folder.c_str(), (unsigned long long)seed, options.events);
+            std::printf("monkey:   kept %s; reproduce with: belvora_monkey --seed %llu --runs 1 --events %d%s%s\n",
+                        folder.c_str(), (unsigned long long)seed, options.events,
+                        options.screen.empty() ? "" : " --screen ", options.screen.c_str());
         } else if (!options.keep) {
             std::error_code error;
             fs::remove_all(folder, error);
