@@ -1,6 +1,9 @@
 #include "MonkeyScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace soak {
@@ -32,6 +35,9 @@ constexpr Spot kButtons[] = {
 // The face (lips, cheeks, eyes, brows) in design points, for paint strokes.
 constexpr float kFaceLeft = 230, kFaceRight = 540, kFaceBottom = 480, kFaceTop = 820;
 
+// The frames the runner's script player spends on a duration as written in the script.
+long framesOf(const char* written) { return std::lround(double(std::strtof(written, nullptr)) / (1.0 / 60.0)); }
+
 class Writer {
 public:
     explicit Writer(std::uint64_t seed) : random_(seed) {}
@@ -46,38 +52,51 @@ public:
         script_.text += '\n';
     }
     void wait(double seconds) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%.3f", seconds);
         line("wait %.3f", seconds);
         script_.gameSeconds += seconds;
+        script_.frames += framesOf(written);
+    }
+    // A tap's finger lifts in the next frame; a drag moves once a frame over its duration.
+    void tapAt(double x, double y) {
+        line("tap %.1f %.1f", x, y);
+        script_.frames += 1;
+    }
+    void drag(double x1, double y1, double x2, double y2, double seconds) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%.3f", seconds);
+        line("drag %.1f %.1f %.1f %.1f %.3f", x1, y1, x2, y2, seconds);
+        script_.gameSeconds += seconds;
+        script_.frames += std::max(1L, framesOf(written));
+    }
+    void shot(int number) {
+        line("shot monkey-%03.0f", number);
+        script_.frames += 1; // taken when the next frame is drawn
     }
     void event() { ++script_.events; }
     int events() const { return script_.events; }
 
     // One input event (a touch sequence counts once), then a short pause.
     void next() {
+        script_.eventFrames.push_back(script_.frames);
         const int roll = pick(100);
         if (roll < 46) {
             const Spot& spot = kButtons[pick(int(std::size(kButtons)))];
-            line("tap %.1f %.1f", spot.x + uniform(-10, 10), spot.y + uniform(-10, 10));
+            tapAt(spot.x + uniform(-10, 10), spot.y + uniform(-10, 10));
         } else if (roll < 60) {
-            line("tap %.1f %.1f", uniform(0, 768), uniform(0, 1152));
+            tapAt(uniform(0, 768), uniform(0, 1152));
         } else if (roll < 68) {
             const float x = uniform(kFaceLeft, kFaceRight), y = uniform(kFaceBottom, kFaceTop);
-            const double seconds = uniform(0.1f, 0.8f);
-            line("drag %.1f %.1f %.1f %.1f %.3f", x, y, x + uniform(-120, 120), y + uniform(-60, 60), seconds);
-            script_.gameSeconds += seconds;
+            drag(x, y, x + uniform(-120, 120), y + uniform(-60, 60), uniform(0.1f, 0.8f));
         } else if (roll < 73) {
             const bool left = pick(2) == 0;
-            line("drag %.1f 108 %.1f 108 0.3", left ? 600 : 400, left ? 400 : 600);
-            script_.gameSeconds += 0.3;
+            drag(left ? 600 : 400, 108, left ? 400 : 600, 108, 0.3);
         } else if (roll < 77) {
             // A photo from the tray towards a frame, or a level strip swipe.
-            line("drag %.1f %.1f %.1f %.1f %.3f", uniform(150, 620), uniform(400, 520), uniform(150, 620),
-                 uniform(600, 900), uniform(0.2f, 0.6f));
-            script_.gameSeconds += 0.4;
+            drag(uniform(150, 620), uniform(400, 520), uniform(150, 620), uniform(600, 900), uniform(0.2f, 0.6f));
         } else if (roll < 82) {
-            line("drag %.1f %.1f %.1f %.1f %.3f", uniform(0, 768), uniform(0, 1152), uniform(0, 768),
-                 uniform(0, 1152), uniform(0.0f, 0.5f));
-            script_.gameSeconds += 0.25;
+            drag(uniform(0, 768), uniform(0, 1152), uniform(0, 768), uniform(0, 1152), uniform(0.0f, 0.5f));
         } else if (roll < 86) {
             // A finger that goes down, wanders and lifts a few frames later, or somewhere else.
             float x = uniform(0, 768), y = uniform(0, 1152);
@@ -97,6 +116,7 @@ public:
             wait(uniform(0.0f, 0.5f));
             line("foreground");
         } else {
+            script_.eventFrames.pop_back();
             wait(uniform(1.0f, 4.0f)); // a screen settles, a pop-up opens, a tip plays
             return;
         }
@@ -113,6 +133,12 @@ private:
 
 } // namespace
 
+int eventsPlayed(const MonkeyScript& script, long frames) {
+    if (frames >= script.frames) return script.events;
+    return int(std::lower_bound(script.eventFrames.begin(), script.eventFrames.end(), frames) -
+               script.eventFrames.begin());
+}
+
 MonkeyScript makeMonkeyScript(std::uint64_t seed, int events, int shotEvery) {
     Writer writer(seed);
     writer.line("# monkey, seed %.0f", double(seed));
@@ -121,7 +147,7 @@ MonkeyScript makeMonkeyScript(std::uint64_t seed, int events, int shotEvery) {
     int shots = 0;
     while (writer.events() < events) {
         writer.next();
-        if (shotEvery > 0 && writer.events() / shotEvery > shots) writer.line("shot monkey-%03.0f", ++shots);
+        if (shotEvery > 0 && writer.events() / shotEvery > shots) writer.shot(++shots);
     }
     writer.wait(0.5);
     return writer.take();

@@ -2,6 +2,7 @@
 // Seeded random event scripts for the desktop runner, biased towards the game's buttons.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace soak {
 
@@ -10,7 +11,15 @@ struct MonkeyScript {
     std::string text;
     int events = 0;
     double gameSeconds = 0; ///< the game time the script lasts
+    /// The runner's frame at which each event starts (frames counted as the runner's script
+    /// player spends them at 60 frames a second), so that a run the game ended early (its exit
+    /// dialog) tells how many events it played.
+    std::vector<long> eventFrames;
+    long frames = 0; ///< the frames the whole script takes
 };
+
+/// How many events of `script` a run that drew `frames` frames played.
+int eventsPlayed(const MonkeyScript& script, long frames);
 
 /// Writes `events` random input events for the runner, the same for the same seed. Most are taps
 /// on the places where the game's screens put their buttons (title, start screen, the tool bar and

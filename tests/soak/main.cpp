@@ -109,7 +109,8 @@ RunSetup setupFor(std::uint64_t seed, const std::string& screen) {
 struct RunResult {
     std::vector<std::string> faults;
     double seconds = 0;
-    int events = 0;
+    int events = 0;   // events played
+    int sessions = 0; // launches of the runner
 };
 
 std::string readAll(const fs::path& path) {
@@ -117,6 +118,14 @@ std::string readAll(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The runner running now, ended with the monkey when the monkey is stopped.
+volatile pid_t g_child = 0;
+
+void stopChild(int signal) {
+    if (g_child > 0) kill(g_child, SIGKILL);
+    std::_Exit(128 + signal);
 }
 
 // Starts the runner with its output in `logPath`; the exit status, or -1 after a timeout (killed).
@@ -133,20 +142,70 @@ int runRunner(const std::vector<std::string>& args, const fs::path& logPath, dou
     posix_spawn_file_actions_destroy(&actions);
     timedOut = false;
     if (spawned != 0) return -2;
+    g_child = pid;
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            g_child = 0;
             timedOut = true;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    g_child = 0;
     return status;
 }
 
+// The frames a run drew, from its statistics file; -1 when it has none.
+long framesDrawn(const fs::path& stats) {
+    const std::string json = readAll(stats);
+    const std::size_t at = json.find("\"frames\":");
+    return at == std::string::npos ? -1 : std::strtol(json.c_str() + at + 9, nullptr, 10);
+}
+
+// One launch of the runner on the run's data folder: a script of `events` events; returns how
+// many it played (the game may end itself early, through its exit dialog).
+int runSession(const Options& options, std::uint64_t seed, int session, int events, const fs::path& folder,
+               const RunSetup& setup, RunResult& result) {
+    const std::string name = "session-" + std::to_string(session);
+    const std::uint64_t scriptSeed = session == 0 ? seed : seed ^ (0x9e3779b97f4a7c15ull * std::uint64_t(session));
+    const soak::MonkeyScript script = soak::makeMonkeyScript(scriptSeed, events, options.shotEvery);
+    std::ofstream(folder / (name + ".txt")) << script.text;
+    std::vector<std::string> args = {options.binary, "--headless", "--assets", options.assets,
+                                     "--data", (folder / "data").string(), "--seed", std::to_string(scriptSeed % 4000000000u),
+                                     "--screen", setup.screen, "--script", (folder / (name + ".txt")).string(),
+                                     "--shots", folder.string(), "--host-log", (folder / "host.log").string(),
+                                     "--stats", (folder / (name + ".json")).string()};
+    // A relaunch starts from the logo, as a player opening the game again would.
+    if (!setup.scene.empty() && session == 0) args.insert(args.end(), {"--scene", setup.scene});
+    args.insert(args.end(), options.runnerArgs.begin(), options.runnerArgs.end());
+    {
+        std::ofstream command(folder / "command.txt", std::ios::app);
+        for (const std::string& arg : args) command << arg << ' ';
+        command << '\n';
+    }
+    const fs::path log = folder / (name + ".log");
+    const auto start = Clock::now();
+    bool timedOut = false;
+    const int status = runRunner(args, log, options.timeout, timedOut);
+    result.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string where = " (" + name + ")";
+    if (status == -2) result.faults.push_back("the runner could not be started: " + options.binary);
+    else if (timedOut) result.faults.push_back("the runner did not finish within " + std::to_string(int(options.timeout)) + " s" + where);
+    else if (WIFSIGNALED(status)) result.faults.push_back("the runner died of signal " + std::to_string(WTERMSIG(status)) + where);
+    else if (WEXITSTATUS(status) != 0) result.faults.push_back("the runner exited with status " + std::to_string(WEXITSTATUS(status)) + where);
+    const std::string text = readAll(log);
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+        if (text.find(mark) != std::string::npos) result.faults.push_back(std::string("the log reports ") + mark + where);
+    }
+    const long frames = framesDrawn(folder / (name + ".json"));
+    return frames < 0 ? script.events : soak::eventsPlayed(script, frames);
+}
+
+// One seed: sessions of the runner on one data folder until the seed's events are played.
 RunResult runOnce(const Options& options, std::uint64_t seed, const fs::path& folder, const RunSetup& setup) {
     RunResult result;
     std::error_code error;
@@ -157,36 +216,14 @@ RunResult runOnce(const Options& options, std::uint64_t seed, const fs::path& fo
         return result;
     }
     const soak::DataSnapshot before = soak::snapshotData((folder / "data").string());
-    const soak::MonkeyScript script = soak::makeMonkeyScript(seed, options.events, options.shotEvery);
-    result.events = script.events;
-    std::ofstream(folder / "script.txt") << script.text;
-
-    std::vector<std::string> args = {options.binary, "--headless", "--assets", options.assets,
-                                     "--data", (folder / "data").string(), "--seed", std::to_string(seed),
-                                     "--screen", setup.screen, "--script", (folder / "script.txt").string(),
-                                     "--shots", folder.string(), "--host-log", (folder / "host.log").string()};
-    if (!setup.scene.empty()) args.insert(args.end(), {"--scene", setup.scene});
-    args.insert(args.end(), options.runnerArgs.begin(), options.runnerArgs.end());
-    {
-        std::ofstream command(folder / "command.txt");
-        for (const std::string& arg : args) command << arg << ' ';
-        command << '\n';
+    constexpr int kMostSessions = 50;
+    for (int session = 0; session < kMostSessions && result.events < options.events && result.faults.empty(); ++session) {
+        const int played = runSession(options, seed, session, options.events - result.events, folder, setup, result);
+        result.events += played;
+        ++result.sessions;
+        for (std::string& fault : soak::checkDataFolder((folder / "data").string(), before))
+            result.faults.push_back(fault + " (after session " + std::to_string(session) + ")");
     }
-
-    const auto start = Clock::now();
-    bool timedOut = false;
-    const int status = runRunner(args, folder / "log.txt", options.timeout, timedOut);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (status == -2) result.faults.push_back("the runner could not be started: " + options.binary);
-    else if (timedOut) result.faults.push_back("the runner did not finish within " + std::to_string(int(options.timeout)) + " s");
-    else if (WIFSIGNALED(status)) result.faults.push_back("the runner died of signal " + std::to_string(WTERMSIG(status)));
-    else if (WEXITSTATUS(status) != 0) result.faults.push_back("the runner exited with status " + std::to_string(WEXITSTATUS(status)));
-
-    const std::string log = readAll(folder / "log.txt");
-    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
-        if (log.find(mark) != std::string::npos) result.faults.push_back(std::string("the log reports ") + mark);
-    }
-    for (std::string& fault : soak::checkDataFolder((folder / "data").string(), before)) result.faults.push_back(fault);
     return result;
 }
 
@@ -209,6 +246,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::setLogSink([](const std::string&) {}); // the data check's own reads stay quiet
+    std::signal(SIGTERM, stopChild);
+    std::signal(SIGINT, stopChild);
     fs::path work = options.work;
     bool madeWork = false;
     if (work.empty()) {
@@ -236,9 +275,9 @@ int main(int argc, char** argv) {
         events += result.events;
         seconds += result.seconds;
         const char* scene = setup.scene.empty() ? "logo" : setup.scene.c_str();
-        std::printf("monkey: seed %llu (%s, %s game, %s): %d events in %.1f s: %s\n", (unsigned long long)seed, scene,
-                    setup.usedGame ? "used" : "fresh", setup.screen.c_str(), result.events, result.seconds,
-                    result.faults.empty() ? "ok" : "FAILED");
+        std::printf("monkey: seed %llu (%s, %s game, %s): %d events in %d launches, %.1f s: %s\n",
+                    (unsigned long long)seed, scene, setup.usedGame ? "used" : "fresh", setup.screen.c_str(),
+                    result.events, result.sessions, result.seconds, result.faults.empty() ? "ok" : "FAILED");
         for (const std::string& fault : result.faults) std::printf("monkey:   %s\n", fault.c_str());
         if (!result.faults.empty()) {
             ++failures;
