@@ -25,9 +25,11 @@ constexpr Spot kButtons[] = {
     {618, 370},  {618, 504},  {618, 640}, {618, 780}, {618, 910}, // a tool's details table
     {384, 92.5f},                                   // share pop-up: save
     {520, 700},  {384, 400},                        // pop-ups: close, confirm
-    {234, 465},  {384, 724},  {511, 728}, {278, 210}, // photo wall: tray, frame, close
+    {207, 468},  {378, 468},  {548, 468}, {207, 333}, {378, 333}, {548, 333}, // photo wall: the tray
+    {380, 727},  {661, 910},                        // photo wall: the frame, close
     {150, 346},  {384, 600},                        // copy mode: the target panel
-    {280, 805},  {420, 805},  {560, 805}, {280, 600}, {420, 600}, // level select tiles
+    {260, 810},  {533, 810},  {260, 576}, {533, 576}, {260, 351}, {533, 351}, // level select tiles
+    {661, 1000}, {345, 230},  {430, 230},           // level select: close, page dots
     {250, 360},  {483, 360},                        // grading: retry, exit
     {340, 580},  {186, 480},  {186, 400},           // info dialog: close, contact, rate
 };
