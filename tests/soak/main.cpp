@@ -36,7 +36,7 @@ struct Options {
     bool seedGiven = false;
     int runs = 10;
     int events = 300;
-    double timeout = 600;
+    double timeout = 0; // seconds a launch may take; 0: 120 s and 4 s per second of the script
     bool keep = false;
     bool list = false;
     int shotEvery = 0;
@@ -100,8 +100,8 @@ RunSetup setupFor(std::uint64_t seed, const std::string& screen) {
     setup.usedGame = random() % 2 == 0;
     // Small screens draw fastest; the game's logic is the same on every size.
     const int size = int(random() % 20);
-    if (size >= 17) setup.screen = "720x1280";
-    else if (size >= 12) setup.screen = "360x640";
+    if (size >= 19) setup.screen = "720x1280";
+    else if (size >= 16) setup.screen = "360x640";
     if (!screen.empty()) setup.screen = screen;
     return setup;
 }
@@ -190,11 +190,12 @@ int runSession(const Options& options, std::uint64_t seed, int session, int even
     const fs::path log = folder / (name + ".log");
     const auto start = Clock::now();
     bool timedOut = false;
-    const int status = runRunner(args, log, options.timeout, timedOut);
+    const double timeout = options.timeout > 0 ? options.timeout : 120 + 4 * script.gameSeconds;
+    const int status = runRunner(args, log, timeout, timedOut);
     result.seconds += std::chrono::duration<double>(Clock::now() - start).count();
     const std::string where = " (" + name + ")";
     if (status == -2) result.faults.push_back("the runner could not be started: " + options.binary);
-    else if (timedOut) result.faults.push_back("the runner did not finish within " + std::to_string(int(options.timeout)) + " s" + where);
+    else if (timedOut) result.faults.push_back("the runner did not finish within " + std::to_string(int(timeout)) + " s" + where);
     else if (WIFSIGNALED(status)) result.faults.push_back("the runner died of signal " + std::to_string(WTERMSIG(status)) + where);
     else if (WEXITSTATUS(status) != 0) result.faults.push_back("the runner exited with status " + std::to_string(WEXITSTATUS(status)) + where);
     const std::string text = readAll(log);
