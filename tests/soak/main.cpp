@@ -50,7 +50,10 @@ const char* kUsage =
     "  Run N seeded random-event runs of the game (seeds N, N+1, ...), each on a fresh or a used\n"
     "  game, and check the data folder after each. Prints the seed of every failing run; the run's\n"
     "  folder (script, log, data) is kept. --list prints how each seed starts, without running;\n"
-    "  --runner-arg passes ARG on to every runner.\n";
+    "  --runner-arg passes ARG on to every runner; --shots-every N takes a screenshot into the\n"
+    "  run's folder every N events; --screen WxH sets the screen of every run (by default the seed\n"
+    "  picks 180x320, 360x640 or 720x1280). A launch may take --timeout seconds (default 120 s and\n"
+    "  4 s per second of its script).\n";
 
 bool parseOptions(int argc, char** argv, Options& out) {
     for (int i = 1; i < argc; ++i) {
