@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a runner script and, when it is accepted, plays it on no-op actions
 // for a bounded number of frames. An accepted script holds only finite numbers and durations that
-// are not negative; playing it must neither fault nor overflow.
+// are not negative and fit the frame count; playing it must neither fault nor overflow.
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const desktop::ScriptCommand& command : script.commands) {
         for (float number : command.numbers)
             if (!std::isfinite(number)) fuzz::fail("a number that is not finite");
-        if (command.op == desktop::ScriptOp::Wait && command.numbers.at(0) < 0) fuzz::fail("a negative wait");
+        const bool timed = command.op == desktop::ScriptOp::Wait || command.op == desktop::ScriptOp::Drag;
+        const float seconds = timed ? command.numbers.back() : 0;
+        if (seconds < 0) fuzz::fail("a negative duration");
+        if (double(seconds) * 60.0 > double(INT_MAX)) fuzz::fail("a duration beyond the frame count");
     }
     desktop::ScriptActions actions;
     actions.down = actions.move = actions.up = [](engine::Vec2) {};
