@@ -44,12 +44,22 @@ void silenceLog() {
     engine::setLogSink([](const std::string&) {});
 }
 
+void removeFolderAtExit(const std::string& folder) {
+    static std::vector<std::string> folders;
+    if (folders.empty()) std::atexit([] {
+        std::error_code error;
+        for (const std::string& f : folders) std::filesystem::remove_all(f, error);
+    });
+    folders.push_back(folder);
+}
+
 const std::string& freshFolder(const std::string& assetRoot, const std::vector<std::string>& searchPaths) {
     namespace fs = std::filesystem;
     static const std::string folder = [] {
         std::string pattern = (fs::temp_directory_path() / "belvora-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) fail("cannot make a scratch folder");
         silenceLog();
+        removeFolderAtExit(pattern);
         return pattern + "/";
     }();
     std::error_code error;

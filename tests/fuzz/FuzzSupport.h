@@ -27,6 +27,9 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 /// itself when that is empty. Emptied, with the file lookups forgotten, on every call.
 const std::string& freshFolder(const std::string& assetRoot = "", const std::vector<std::string>& searchPaths = {});
 
+/// Removes `folder` and everything in it when the process exits.
+void removeFolderAtExit(const std::string& folder);
+
 /// Writes `bytes` to `folder` + `name`; aborts when it cannot (the target could not do its work).
 void writeFile(const std::string& path, std::string_view bytes);
 

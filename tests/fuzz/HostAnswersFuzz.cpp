@@ -36,6 +36,7 @@ const std::string& outsideFolder() {
     static const std::string folder = [] {
         std::string pattern = (fs::temp_directory_path() / "belvora-fuzz-outside-XXXXXX").string();
         if (!mkdtemp(pattern.data())) fuzz::fail("cannot make the outside folder");
+        fuzz::removeFolderAtExit(pattern);
         return pattern + "/";
     }();
     return folder;
