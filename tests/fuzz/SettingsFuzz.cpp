@@ -18,6 +18,7 @@ std::string& folder() {
     static std::string path = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-settings-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
+        fuzz::removeFolderAtExit(made);
         engine::FileUtils::instance().setWritablePath(made);
         fuzz::silenceLog();
         return made;
