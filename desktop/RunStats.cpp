@@ -43,10 +43,10 @@ unsigned RunStats::maxDrawCalls() const {
 std::string RunStats::toJson() const {
     char text[640];
     std::snprintf(text, sizeof text,
-                  "{\n  \"frames\": %zu,\n  \"wallMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
+                  "{\n  \"frames\": %zu,\n  \"framesRun\": %zu,\n  \"wallMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"gameThreadCpuMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"drawCallsPerFrame\": {\"median\": %.1f, \"max\": %u},\n  \"textureBytesPeak\": %zu\n}\n",
-                  frames(), wallMsPercentile(50), wallMsPercentile(99), threadCpuMsPercentile(50),
+                  frames(), framesRun_, wallMsPercentile(50), wallMsPercentile(99), threadCpuMsPercentile(50),
                   threadCpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_);
     return text;
 }

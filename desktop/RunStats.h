@@ -13,6 +13,9 @@ public:
     /// One frame: `wallMs` of elapsed time, `threadCpuMs` of CPU time spent by the game thread
     /// (GL driver threads not counted), `drawCalls` sent to GL.
     void addFrame(double wallMs, double threadCpuMs, unsigned drawCalls);
+    /// One frame run, drawn or not (with drawing only for shots, most frames are not measured).
+    void countFrameRun() { ++framesRun_; }
+    size_t framesRun() const { return framesRun_; }
     /// Texture bytes alive at their peak.
     void setTexturePeakBytes(size_t bytes) { texturePeak_ = bytes; }
 
@@ -25,7 +28,7 @@ public:
     double medianDrawCalls() const;
     unsigned maxDrawCalls() const;
 
-    /// {"frames", "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
+    /// {"frames" (measured), "framesRun" (all), "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
     ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak"}.
     std::string toJson() const;
 
@@ -33,6 +36,7 @@ private:
     std::vector<double> wallMs_, threadCpuMs_;
     std::vector<unsigned> drawCalls_;
     size_t texturePeak_ = 0;
+    size_t framesRun_ = 0;
 };
 
 /// The CPU time the calling thread has used, in milliseconds (CLOCK_THREAD_CPUTIME_ID).

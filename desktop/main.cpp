@@ -314,6 +314,7 @@ private:
             // Drawing only for shots, only the frames drawn are measured.
             if (screen_->framesDrawn() > drawnBefore || !drawShotsOnly_)
                 stats_.addFrame(wallMs, cpuMs, screen_->lastFrameStats().drawCalls);
+            stats_.countFrameRun();
             if (!director.isPaused()) screenStale_ = !draw;
             ++frame;
         }

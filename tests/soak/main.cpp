@@ -162,11 +162,12 @@ int runRunner(const std::vector<std::string>& args, const fs::path& logPath, dou
     return status;
 }
 
-// The frames a run drew, from its statistics file; -1 when it has none.
-long framesDrawn(const fs::path& stats) {
+// The frames a run ran (drawn or not), from its statistics file; -1 when it has none.
+long framesRun(const fs::path& stats) {
+    static const std::string kKey = "\"framesRun\":";
     const std::string json = readAll(stats);
-    const std::size_t at = json.find("\"frames\":");
-    return at == std::string::npos ? -1 : std::strtol(json.c_str() + at + 9, nullptr, 10);
+    const std::size_t at = json.find(kKey);
+    return at == std::string::npos ? -1 : std::strtol(json.c_str() + at + kKey.size(), nullptr, 10);
 }
 
 // One launch of the runner on the run's data folder: a script of `events` events; returns how
@@ -181,7 +182,10 @@ int runSession(const Options& options, std::uint64_t seed, int session, int even
                                      "--data", (folder / "data").string(), "--seed", std::to_string(scriptSeed % 4000000000u),
                                      "--screen", setup.screen, "--script", (folder / (name + ".txt")).string(),
                                      "--shots", folder.string(), "--host-log", (folder / "host.log").string(),
-                                     "--stats", (folder / (name + ".json")).string()};
+                                     "--stats", (folder / (name + ".json")).string(),
+                                     // A soak checks what the game does, not how each frame
+                                     // looks: only the frames a shot asks for are drawn.
+                                     "--draw-shots-only"};
     // A relaunch starts from the logo, as a player opening the game again would.
     if (!setup.scene.empty() && session == 0) args.insert(args.end(), {"--scene", setup.scene});
     args.insert(args.end(), options.runnerArgs.begin(), options.runnerArgs.end());
@@ -205,7 +209,7 @@ int runSession(const Options& options, std::uint64_t seed, int session, int even
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
         if (text.find(mark) != std::string::npos) result.faults.push_back(std::string("the log reports ") + mark + where);
     }
-    const long frames = framesDrawn(folder / (name + ".json"));
+    const long frames = framesRun(folder / (name + ".json"));
     return frames < 0 ? script.events : soak::eventsPlayed(script, frames);
 }
 

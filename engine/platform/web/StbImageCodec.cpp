@@ -55,7 +55,20 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
     return decodeWithStb(data, size, "PNG", width_, height_, pixels_);
 }
 
+// stb_image fills a JPEG that ends early with grey and calls it good. A whole JPEG ends with its
+// end-of-image marker FF D9, which cannot stand anywhere in the coded data (a coded FF is always
+// followed by 00 or a restart marker), so a file without one is cut short.
+static bool hasEndOfImage(const uint8_t* data, size_t size) {
+    for (size_t i = size; i >= 2; --i)
+        if (data[i - 2] == 0xFF && data[i - 1] == 0xD9) return true;
+    return false;
+}
+
 bool Image::decodeJpeg(const uint8_t* data, size_t size) {
+    if (!hasEndOfImage(data, size)) {
+        log("Image: damaged JPEG: the file ends before the picture does");
+        return false;
+    }
     return decodeWithStb(data, size, "JPEG", width_, height_, pixels_);
 }
 
