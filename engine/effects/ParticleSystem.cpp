@@ -39,8 +39,17 @@ Color4F varied(Color4F base, Color4F var, ParticleRandom& random) {
 
 uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
+// A real that a float can hold; anything else (NaN, infinity, beyond float range) is logged and
+// gives the default, so no setting of the system becomes infinite.
+float finiteFloat(double value, const char* key, float fallback) {
+    const float narrowed = float(value);
+    if (std::isfinite(narrowed)) return narrowed;
+    log("ParticleSystem: key %s holds %g, which is not a usable number; using the default", key, value);
+    return fallback;
+}
+
 float realForKey(const ValueMap& map, const char* key, float fallback) {
-    return float(doubleForKey(map, key, fallback));
+    return finiteFloat(doubleForKey(map, key, fallback), key, fallback);
 }
 
 Color4F colorForKey(const ValueMap& map, const char* key, Color4F fallback) {
@@ -51,8 +60,10 @@ Color4F colorForKey(const ValueMap& map, const char* key, Color4F fallback) {
         log("ParticleSystem: key %s is not an array of four reals; using the default", key);
         return fallback;
     }
-    return {parts[0].asFloat(fallback.r), parts[1].asFloat(fallback.g), parts[2].asFloat(fallback.b),
-            parts[3].asFloat(fallback.a)};
+    return {finiteFloat(parts[0].asDouble(fallback.r), key, fallback.r),
+            finiteFloat(parts[1].asDouble(fallback.g), key, fallback.g),
+            finiteFloat(parts[2].asDouble(fallback.b), key, fallback.b),
+            finiteFloat(parts[3].asDouble(fallback.a), key, fallback.a)};
 }
 
 ParticlePositionType positionTypeForKey(const ValueMap& map) {

@@ -56,11 +56,12 @@ public:
                   float volume) {
         startOnce();
         if (!row) {
-            if (!table::hasKey(key.c_str())) {
+            // Looked up by the whole key (a key holding a NUL byte must not match its prefix).
+            row = table::getData(key);
+            if (!row) {
                 engine::log("VXAudioControllerT ____ Can not find key: [%s] ", key.c_str());
                 return VXUtils::kNoEffect;
             }
-            row = table::getData(key);
         }
         if (isBlocked(*row)) return VXUtils::kNoEffect;
 

@@ -46,9 +46,10 @@ LevelTip LevelPresentation::readTip(int levelIdx) {
     const engine::ValueMap& entry = tips[levelIdx].asValueMap();
     tip.text = engine::stringForKey(entry, isChinese() ? "zh" : "en");
     tip.sound = engine::stringForKey(entry, "sound");
-    const double delay = engine::doubleForKey(entry, "delay", 0.0);
+    // Checked as the float it becomes: 1e300 is finite as a double but not as a float.
+    const float delay = static_cast<float>(engine::doubleForKey(entry, "delay", 0.0));
     if (std::isfinite(delay) && delay >= 0) {
-        tip.delay = static_cast<float>(delay);
+        tip.delay = delay;
     } else {
         engine::log("LevelPresentation: level %d has the delay '%s'; it starts at once", levelIdx,
                     engine::stringForKey(entry, "delay").c_str());

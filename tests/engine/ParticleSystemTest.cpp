@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -282,6 +284,16 @@ TEST_F(ParticleSystemTest, AbsentOrBrokenKeysTakeTheirDefaults) {
     EXPECT_EQ(b.totalParticles, ParticleSystem::kMaxParticles);
     EXPECT_TRUE(logs.contains("sideways"));
     EXPECT_TRUE(logs.contains("startColor"));
+
+    // Numbers a float cannot hold take the default rather than becoming infinite.
+    ValueMap huge{{"life", 1e300}, {"speed", std::nan("")}, {"startSize", "1e400"},
+                  {"startColor", ValueVector{Value(1e300), Value(0.5), Value(0.5), Value(1.0)}}};
+    ParticleConfig h = ParticleSystem::configFromDictionary(huge);
+    EXPECT_EQ(h.life, 1);
+    EXPECT_EQ(h.startSize, 32);
+    EXPECT_TRUE(std::isfinite(h.speed));
+    EXPECT_EQ(h.startColor.r, 1);
+    EXPECT_FLOAT_EQ(h.startColor.g, 0.5f);
 }
 
 TEST_F(ParticleSystemTest, EveryGameParticleFileLoads) {

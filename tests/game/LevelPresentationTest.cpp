@@ -212,10 +212,11 @@ TEST_F(LevelPresentationTest, ATipEntryWithMissingPartsStillLeadsOn) {
     useTips({"<key>en</key><string>Sound and delay missing.</string>",
              "<key>sound</key><string>No:suchKey</string><key>delay</key><string>2</string>",
              "<key>en</key><string>Broken delay.</string><key>delay</key><string>-3</string>",
-             "<key>en</key><string>Not a number.</string><key>delay</key><string>nan</string>"});
+             "<key>en</key><string>Not a number.</string><key>delay</key><string>nan</string>",
+             "<key>en</key><string>Too long for a float.</string><key>delay</key><real>1e300</real>"});
     for (Case c : {Case{"no sound, no delay", 0, true, true}, Case{"unknown sound, no text", 1, false, false},
                    Case{"negative delay", 2, true, true}, Case{"not a number", 3, true, true},
-                   Case{"no entry for the level", 7, false, true}}) {
+                   Case{"beyond a float", 4, true, true}, Case{"no entry for the level", 7, false, true}}) {
         SCOPED_TRACE(c.name);
         audio().clearCalls();
         LevelPresentation* screen = show(c.level);

@@ -36,6 +36,9 @@ TEST_F(VXAudioTest, UnknownKeyIsLoggedAndLeavesNoRecord) {
     EXPECT_EQ(VXAudio::sound.play("Common:nothing"), VXUtils::kNoEffect);
     EXPECT_TRUE(logged("VXAudioControllerT ____ Can not find key: [Common:nothing] "));
     EXPECT_EQ(VXAudio::sound.findConParam("Common:nothing"), nullptr);
+    // A key that holds a NUL byte is not the key before it.
+    const std::string withNul("Common:popup\0tail", 17);
+    EXPECT_EQ(VXAudio::sound.play(withNul), VXUtils::kNoEffect);
 }
 
 TEST_F(VXAudioTest, PlayRegistersFilesOnceAndPlaysByEffectKey) {
