@@ -195,10 +195,12 @@ private:
         Director& director = Director::instance();
         if (desktop::HostServices* host = desktop::hostServices()) host->update(hostDt);
         const auto begin = std::chrono::steady_clock::now();
+        const double beginCpuMs = desktop::threadCpuMs();
         director.mainLoop();
         if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
-        const double cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        stats_.addFrame(cpuMs, screen_->lastFrameStats().drawCalls);
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        stats_.addFrame(wallMs, desktop::threadCpuMs() - beginCpuMs, screen_->lastFrameStats().drawCalls);
+        stats_.countFrameRun();
         ++frames_;
         if (director.runningScene() != lastScene_) {
             lastScene_ = director.runningScene(); // compared, never used: it may be gone later

@@ -81,6 +81,11 @@ void TextureCache::removeAll() {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without worker threads: each picture is decoded when it is loaded.
+    (void)names;
+    return;
+#endif
     struct Job {
         std::string path;
         std::promise<std::shared_ptr<Decoded>> result;

@@ -14,7 +14,9 @@ const out = path.resolve(process.argv[3] || path.join(build, 'web-shots'));
 const SEED = 3;
 
 let failures = 0;
+let checks = 0;
 function check(ok, what, detail = '') {
+  checks++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail !== '' ? ` (${detail})` : ''}`);
   if (!ok) failures++;
 }
@@ -194,4 +196,5 @@ try {
   server.close();
 }
 console.log(failures ? `${failures} check(s) failed` : 'all browser checks passed');
+console.log(`browser: ${checks - failures} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
