@@ -164,7 +164,7 @@ Options parseOptions(const std::vector<std::string>& options) {
   return o;
 }
 
-/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids.
+/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids (2: half down).
 cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   const int skin = std::clamp(o["skin"], 0, 2);
   const int defaultHair[] = {3, 1, 2};
@@ -206,7 +206,7 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   if (o["shadow"] > 0) c.put("mods_es_" + idx("shadow") + ".png", 379, 705);
   if (o["flower"] > 0) c.put("mods_ff_" + idx("flower") + ".png", 380, 693);
   if (o["blink"] > 0) {
-    c.put("mods_eye_lid_2.png", 380, 691);
+    c.put(o["blink"] == 2 ? "mods_eye_lid_1.png" : "mods_eye_lid_2.png", 380, 691);
   } else {
     c.put("mods_eye_white.png", 380, 691);
     c.put(o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") + ".png"
