@@ -32,9 +32,9 @@ constexpr const char* kCheckNumbers[][2] = {
 };
 
 constexpr int kToastZ = 99999;
-// Toasts stand at the top edge, clear of the corner buttons pop-ups keep there, so they cover
-// nothing a child is looking at (a pop-up's picture or its buttons).
-constexpr float kToastFontSize = 28, kToastTop = 12, kToastCornerRoom = 116, kToastSeconds = 2.2f;
+// Toasts are one slim line on the bottom edge, below a pop-up's card and its buttons and clear of
+// the corner buttons at the top, so they cover nothing a child is looking at.
+constexpr float kToastFontSize = 26, kToastBottom = 6, kToastSideRoom = 40, kToastSeconds = 2.2f;
 
 // The folder `name` in the writable folder, created if missing; "" when it cannot be made.
 std::string ownFolder(const std::string& name) {
@@ -252,20 +252,20 @@ void DesktopHost::showToast(const std::string& text) {
     if (!scene) return;
     Vec2 origin = Director::instance().visibleOrigin();
     Size visible = Director::instance().visibleSize();
-    // A small candy card with white lettering at the top, popping in and out as the game's
-    // pop-ups do.
-    const float wrap = visible.width - 2 * kToastCornerRoom - 56;
+    // A small candy card with one line of white lettering (shrunk to fit a narrow screen),
+    // popping in and out as the game's pop-ups do.
+    const float wrap = visible.width - 2 * kToastSideRoom - 48;
     Node* toast = Node::create();
-    Node* lettering = createLettering(text, kToastFontSize, palette::violet, 0, wrap);
+    Node* lettering = createLettering(text, kToastFontSize, palette::violet, wrap);
     if (!toast || !lettering) return;
     const Size textSize = lettering->contentSize();
-    const Size size{std::min(textSize.width, wrap) + 56, textSize.height + 36};
+    const Size size{std::min(textSize.width, wrap) + 48, textSize.height + 24};
     if (DrawNode* card = DrawNode::create()) {
         drawCandy(card, {{-size.width / 2, -size.height / 2}, size}, std::min(36.0f, size.height / 2), palette::violet, 4);
         toast->addChild(card, 0);
     }
     toast->addChild(lettering, 1);
-    toast->setPosition(origin.x + visible.width / 2, origin.y + visible.height - kToastTop - size.height / 2);
+    toast->setPosition(origin.x + visible.width / 2, origin.y + kToastBottom + size.height / 2);
     toast->setCascadeOpacityEnabled(true);
     popIn(toast);
     popOutAndRemove(toast, kToastSeconds);

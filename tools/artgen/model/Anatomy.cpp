@@ -368,7 +368,7 @@ static void drawFace(cairo_t* cr, const SkinTone& t) {
   for (int side : {-1, 1}) {
     softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
     // A small shine high on each round cheek.
-    addGloss(cr, 380 + side * 100, 648, 11, 6, 0.42);
+    addGloss(cr, 380 + side * 100, 648, 10, 5.5, 0.3);
   }
   // Small button nose: a soft shadow under its tip, the tip's curve and a shine on top.
   softPatch(cr, t.shade, 380, 612, 16, 7, 0.35);
