@@ -28,17 +28,28 @@ void cloud(cairo_t* cr, double cx, double cy, double rx, double ry, int bumps, d
   }
 }
 
-void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle) {
+void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle, double rim) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
-  for (int side : {-1, 1}) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, side * size * 0.5, size * 0.55, side * size * 1.05, size * 0.5, side * size, 0);
-    cairo_curve_to(cr, side * size * 1.05, -size * 0.5, side * size * 0.5, -size * 0.55, 0, 0);
-    cairo_close_path(cr);
+  auto wings = [&] {
+    for (int side : {-1, 1}) {
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, 0, 0);
+      cairo_curve_to(cr, side * size * 0.5, size * 0.55, side * size * 1.05, size * 0.5, side * size, 0);
+      cairo_curve_to(cr, side * size * 1.05, -size * 0.5, side * size * 0.5, -size * 0.55, 0, 0);
+      cairo_close_path(cr);
+    }
+  };
+  if (rim > 0) {
+    // A deep rim round the bow, so it sits on the hair's outline as one more inked edge.
+    wings();
+    setColour(cr, darker(c, 0.6));
+    cairo_set_line_width(cr, rim);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
   }
+  wings();
   fillOutlined(cr, c, 0, size * 0.5, 0, -size * 0.5, 3);
   ellipsePath(cr, 0, 0, size * 0.24, size * 0.28);
   fillFlatOutlined(cr, lighter(c, 0.15), 3);
@@ -989,7 +1000,7 @@ std::vector<HairStyle> makeStyles() {
     for (int side : {-1, 1}) shineArc(cr, 380 + side * 128, 976, 46, 46, M_PI * 0.55, M_PI * 0.85, 14, 0.45);
   };
   s[5].accessories = [](cairo_t* cr) {
-    for (int side : {-1, 1}) bow(cr, 380 + side * 96, 922, 40, palette::pink, side * 0.5);
+    for (int side : {-1, 1}) bow(cr, 380 + side * 100, 920, 48, palette::pink, side * 0.5, 5);
   };
 
   // 6: long straight hair with a blunt fringe.
@@ -1078,7 +1089,7 @@ std::vector<HairStyle> makeStyles() {
     braidShine(cr, mirrored(kBraidLeft));
   };
   s[7].accessories = [](cairo_t* cr) {
-    for (int side : {-1, 1}) bow(cr, 380 + side * 264, 264, 39, palette::rose, side * 0.25);
+    for (int side : {-1, 1}) bow(cr, 380 + side * 264, 264, 40, palette::rose, side * 0.25, 5);
   };
 
   // 8: short curly bob.
@@ -1153,7 +1164,7 @@ std::vector<HairStyle> makeStyles() {
     }
     braidShine(cr, kSideBraid);
   };
-  s[9].accessories = [](cairo_t* cr) { bow(cr, kSideBraid.b.x, kSideBraid.b.y + 6, 41, palette::violet, 0.1); };
+  s[9].accessories = [](cairo_t* cr) { bow(cr, kSideBraid.b.x + 8, kSideBraid.b.y + 6, 36, palette::violet, 0.1, 5); };
 
   // 10: high ponytail to her left side, tied with a scrunchie.
   s[10].centre = {428.5, 613}, s[10].w = 540, s[10].h = 680;
