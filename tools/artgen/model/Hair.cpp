@@ -898,9 +898,9 @@ std::vector<HairStyle> makeStyles() {
   s[3].top = regionAbove([](cairo_t* cr) {
     // The fringe's tip at the temple runs on in the direction it came, so it ends in a soft point.
     templeIn(cr, {230, 796});
-    cairo_curve_to(cr, 244, 786, 258, 814, 290, 816);
-    cairo_curve_to(cr, 350, 818, 414, 806, 462, 796);
-    cairo_curve_to(cr, 496, 789, 520, 786, 534, 782);
+    cairo_curve_to(cr, 244, 786, 258, 808, 290, 810);
+    cairo_curve_to(cr, 350, 812, 414, 801, 462, 792);
+    cairo_curve_to(cr, 496, 787, 520, 785, 534, 782);
     templeOut(cr, {534, 782});
   });
   s[3].shade = [](cairo_t* cr, bool top) {
@@ -1136,9 +1136,9 @@ std::vector<HairStyle> makeStyles() {
   s[9].freeEars = s[9].freeNeck = s[9].freeBody = true, s[9].hairline = 840, s[9].round = 3;
   s[9].top = regionAbove([](cairo_t* cr) {
     templeIn(cr, {230, 796});
-    cairo_curve_to(cr, 244, 786, 262, 816, 296, 818);
-    cairo_curve_to(cr, 356, 818, 424, 804, 470, 795);
-    cairo_curve_to(cr, 500, 789, 522, 786, 534, 782);
+    cairo_curve_to(cr, 244, 786, 262, 810, 296, 812);
+    cairo_curve_to(cr, 356, 812, 424, 800, 470, 792);
+    cairo_curve_to(cr, 500, 787, 522, 785, 534, 782);
     templeOut(cr, {534, 782});
   });
   s[9].shade = [](cairo_t* cr, bool top) {
