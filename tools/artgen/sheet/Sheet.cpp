@@ -422,7 +422,7 @@ int writeModelSheet(const std::string& assetDir) {
   constexpr double kFaceX = 190, kFaceY = 200, kFaceW = 380, kFaceH = 420, kFaceK = 0.9;
   constexpr double kPad = 12, kTitle = 40, kLabel = 22;
   const double cellW = kBodyW * kBodyK + kPad, cellH = kBodyH * kBodyK + kLabel;
-  const double lookW = kBodyW * 0.42 + kPad + 2 * (kFaceW * kFaceK + kPad);
+  const double lookW = kBodyW * 0.42 + kPad + 3 * (kFaceW * kFaceK + kPad);
   const double lookH = std::max(kBodyH * 0.42, kFaceH * kFaceK) + kLabel;
   const double width = std::max(kPad + styles * cellW, kPad + 3 * 0 + lookW + kPad);
   const double height = kTitle + 3 * cellH + kTitle + 3 * (lookH + kPad) + kPad;
@@ -442,7 +442,7 @@ int writeModelSheet(const std::string& assetDir) {
                  x + kBodyW * kBodyK / 2, y + kBodyH * kBodyK + 16, 13);
     }
   double y = kTitle + 3 * cellH;
-  sheetLabel(cr, font, "a made-up look per skin: the figure, the face, the shut lids", width / 2,
+  sheetLabel(cr, font, "a made-up look per skin: the figure, the face, the lids half down and shut", width / 2,
              y + 28, 20);
   y += kTitle;
   for (int skin = 0; skin < 3; ++skin, y += lookH + kPad) {
@@ -450,13 +450,18 @@ int writeModelSheet(const std::string& assetDir) {
     Options shut = kLooks[skin];
     shut["blink"] = 1;
     cairo_surface_t* b = composeSurface(dir, shut);
+    shut["blink"] = 2;
+    cairo_surface_t* half = composeSurface(dir, shut);
     double x = kPad;
     paintPart(cr, m, kBodyX, kBodyY, kBodyW, kBodyH, x, y, 0.42);
     x += kBodyW * 0.42 + kPad;
     paintPart(cr, m, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
     x += kFaceW * kFaceK + kPad;
+    paintPart(cr, half, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
+    x += kFaceW * kFaceK + kPad;
     paintPart(cr, b, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
     cairo_surface_destroy(m);
+    cairo_surface_destroy(half);
     cairo_surface_destroy(b);
     sheetLabel(cr, font, "skin " + std::to_string(skin), kPad + kBodyW * 0.21,
                y + lookH - 4, 15);
