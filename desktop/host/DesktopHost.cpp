@@ -32,7 +32,9 @@ constexpr const char* kCheckNumbers[][2] = {
 };
 
 constexpr int kToastZ = 99999;
-constexpr float kToastFontSize = 34, kToastBottom = 150, kToastSeconds = 2.2f;
+// Toasts are one slim line on the bottom edge, below a pop-up's card and its buttons and clear of
+// the corner buttons at the top, so they cover nothing a child is looking at.
+constexpr float kToastFontSize = 26, kToastBottom = 6, kToastSideRoom = 40, kToastSeconds = 2.2f;
 
 // The folder `name` in the writable folder, created if missing; "" when it cannot be made.
 std::string ownFolder(const std::string& name) {
@@ -250,14 +252,14 @@ void DesktopHost::showToast(const std::string& text) {
     if (!scene) return;
     Vec2 origin = Director::instance().visibleOrigin();
     Size visible = Director::instance().visibleSize();
-    // A small candy card with white lettering, low on the screen, popping in and out as the
-    // game's pop-ups do.
-    const float wrap = visible.width - 160;
+    // A small candy card with one line of white lettering (shrunk to fit a narrow screen),
+    // popping in and out as the game's pop-ups do.
+    const float wrap = visible.width - 2 * kToastSideRoom - 48;
     Node* toast = Node::create();
-    Node* lettering = createLettering(text, kToastFontSize, palette::violet, 0, wrap);
+    Node* lettering = createLettering(text, kToastFontSize, palette::violet, wrap);
     if (!toast || !lettering) return;
     const Size textSize = lettering->contentSize();
-    const Size size{std::min(textSize.width, wrap) + 80, textSize.height + 44};
+    const Size size{std::min(textSize.width, wrap) + 48, textSize.height + 24};
     if (DrawNode* card = DrawNode::create()) {
         drawCandy(card, {{-size.width / 2, -size.height / 2}, size}, std::min(36.0f, size.height / 2), palette::violet, 4);
         toast->addChild(card, 0);

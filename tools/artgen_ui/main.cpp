@@ -113,8 +113,19 @@ Rgb averageColor(cairo_surface_t* s) {
   return {r / n / 255, g / n / 255, b / n / 255};
 }
 
+// The hair picture beside a style's clip "..._clip_N.png": `kind` in place of "clip" and
+// `suffix` before the extension ("_top" for the top part).
+std::string hairPicture(const std::string& clipPath, const std::string& kind, const std::string& suffix) {
+  std::string path = clipPath;
+  const size_t at = path.rfind("_clip_"), dot = path.rfind(".png");
+  if (at == std::string::npos || dot == std::string::npos || dot < at) return "";
+  path.insert(dot, suffix);
+  path.replace(at + 1, 4, kind);
+  return path;
+}
+
 // An item icon made from the model's own picture of the variant, so icon and item match.
-bool iconFromModel(Picture& p, int table, cairo_surface_t* src) {
+bool iconFromModel(Picture& p, int table, cairo_surface_t* src, const std::string& modelPath) {
   cairo_t* cr = p.cr();
   if (table == 12) {
     // Dye colour pictures are swatches: pour their colour into a bottle.
@@ -152,13 +163,31 @@ bool iconFromModel(Picture& p, int table, cairo_surface_t* src) {
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, -(x0 + bw / 2), -(y0 + bh / 2));
   if (table == 49) {
-    // Hair style clips are shapes: fill them with a warm brown and a soft shine.
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    addStop(g, 0, hex(0xB07A4E));
-    addStop(g, 1, hex(0x7A4A2E));
-    cairo_set_source(cr, g);
-    cairo_mask_surface(cr, src, 0, 0);
-    cairo_pattern_destroy(g);
+    // Hair style clips are shapes: fill them with a warm brown, then lay the style's own highlight
+    // (outline, shading, shine, ribbons) on top, and its top part the same way, as the game does.
+    auto fillBrown = [&](cairo_surface_t* clip) {
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+      addStop(g, 0, hex(0xC08A58));
+      addStop(g, 1, hex(0x8A5634));
+      cairo_set_source(cr, g);
+      cairo_mask_surface(cr, clip, 0, 0);
+      cairo_pattern_destroy(g);
+    };
+    auto layOver = [&](const std::string& path) {
+      cairo_surface_t* hl = loadPicture(path);
+      if (!hl) return;
+      cairo_set_source_surface(cr, hl, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+      cairo_paint(cr);
+      cairo_surface_destroy(hl);
+    };
+    fillBrown(src);
+    layOver(hairPicture(modelPath, "hl", ""));
+    if (cairo_surface_t* top = loadPicture(hairPicture(modelPath, "clip", "_top"))) {
+      fillBrown(top);
+      cairo_surface_destroy(top);
+      layOver(hairPicture(modelPath, "hl", "_top"));
+    }
   } else {
     cairo_set_source_surface(cr, src, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
@@ -209,7 +238,7 @@ int writeIcons(const std::string& out, const CellCounts& counts, bool force) {
     bool drawn = false;
     if (haveModel) {
       if (cairo_surface_t* src = loadPicture(modelPath)) {
-        drawn = iconFromModel(p, table, src);
+        drawn = iconFromModel(p, table, src, modelPath);
         cairo_surface_destroy(src);
       }
     }

@@ -365,15 +365,20 @@ static void drawFace(cairo_t* cr, const SkinTone& t) {
   // Soft light on the forehead and the middle of the face, warmth on the cheeks.
   softPatch(cr, palette::white, 360, 730, 150, 160, 0.22);
   addGloss(cr, 326, 826, 44, 20, 0.18);
-  for (int side : {-1, 1}) softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
-  // Small button nose.
+  for (int side : {-1, 1}) {
+    softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
+    // A small shine high on each round cheek.
+    addGloss(cr, 380 + side * 100, 648, 10, 5.5, 0.3);
+  }
+  // Small button nose: a soft shadow under its tip, the tip's curve and a shine on top.
+  softPatch(cr, t.shade, 380, 612, 16, 7, 0.35);
   setColour(cr, darker(t.base, 0.22));
-  cairo_set_line_width(cr, 4);
+  cairo_set_line_width(cr, 4.2);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, 372, 614);
-  cairo_curve_to(cr, 376, 608, 384, 608, 388, 614);
+  cairo_move_to(cr, 369, 616);
+  cairo_curve_to(cr, 374, 607, 386, 607, 391, 616);
   cairo_stroke(cr);
-  addGloss(cr, 378, 628, 7, 9, 0.5);
+  addGloss(cr, 378, 628, 7, 9, 0.55);
   // Plain lips underneath the lip layer.
   lipsPath(cr);
   fillFlatOutlined(cr, t.lip, 3);

@@ -29,32 +29,32 @@ void necklineRegion(cairo_t* cr, Neck n) {
   cairo_line_to(cr, -20, 300);
   switch (n) {
     case Neck::Round:
-      cairo_line_to(cr, 200, 430);
-      cairo_line_to(cr, 318, 432);
-      cairo_curve_to(cr, 330, 370, 430, 370, 442, 432);
-      cairo_line_to(cr, 560, 430);
+      cairo_line_to(cr, 200, 444);
+      cairo_line_to(cr, 320, 446);
+      cairo_curve_to(cr, 334, 398, 426, 398, 440, 446);
+      cairo_line_to(cr, 560, 444);
       break;
     case Neck::Vee:
-      cairo_line_to(cr, 200, 430);
-      cairo_line_to(cr, 318, 436);
-      cairo_curve_to(cr, 340, 400, 370, 350, 380, 336);
-      cairo_curve_to(cr, 390, 350, 420, 400, 442, 436);
-      cairo_line_to(cr, 560, 430);
+      cairo_line_to(cr, 200, 444);
+      cairo_line_to(cr, 320, 448);
+      cairo_curve_to(cr, 342, 420, 370, 386, 380, 374);
+      cairo_curve_to(cr, 390, 386, 418, 420, 440, 448);
+      cairo_line_to(cr, 560, 444);
       break;
     case Neck::Sweetheart:
-      cairo_line_to(cr, 210, 410);
-      cairo_curve_to(cr, 250, 420, 300, 404, 330, 380);
-      cairo_curve_to(cr, 350, 364, 372, 366, 380, 352);
-      cairo_curve_to(cr, 388, 366, 410, 364, 430, 380);
-      cairo_curve_to(cr, 460, 404, 510, 420, 550, 410);
+      cairo_line_to(cr, 210, 424);
+      cairo_curve_to(cr, 250, 434, 300, 420, 330, 400);
+      cairo_curve_to(cr, 350, 388, 372, 390, 380, 378);
+      cairo_curve_to(cr, 388, 390, 410, 388, 430, 400);
+      cairo_curve_to(cr, 460, 420, 510, 434, 550, 424);
       break;
     case Neck::Square:
-      cairo_line_to(cr, 200, 430);
-      cairo_line_to(cr, 316, 430);
-      cairo_curve_to(cr, 316, 400, 318, 372, 330, 370);
-      cairo_line_to(cr, 430, 370);
-      cairo_curve_to(cr, 442, 372, 444, 400, 444, 430);
-      cairo_line_to(cr, 560, 430);
+      cairo_line_to(cr, 200, 444);
+      cairo_line_to(cr, 318, 444);
+      cairo_curve_to(cr, 318, 420, 320, 404, 332, 402);
+      cairo_line_to(cr, 428, 402);
+      cairo_curve_to(cr, 440, 404, 442, 420, 442, 444);
+      cairo_line_to(cr, 560, 444);
       break;
     case Neck::OffShoulder:
       cairo_line_to(cr, 130, 330);
@@ -248,12 +248,12 @@ void drawNeckTrim(cairo_t* cr, const Dress& d) {
 void drawCollar(cairo_t* cr, const Dress& d) {
   for (int side : {-1, 1}) {
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, 380, 372);
-    cairo_curve_to(cr, 380 + side * 30, 380, 380 + side * 52, 410, 380 + side * 62, 436);
-    cairo_curve_to(cr, 380 + side * 90, 420, 380 + side * 96, 380, 380 + side * 80, 350);
-    cairo_curve_to(cr, 380 + side * 50, 340, 380 + side * 20, 350, 380, 372);
+    cairo_move_to(cr, 380, 406);
+    cairo_curve_to(cr, 380 + side * 30, 414, 380 + side * 52, 444, 380 + side * 62, 470);
+    cairo_curve_to(cr, 380 + side * 90, 454, 380 + side * 96, 414, 380 + side * 80, 384);
+    cairo_curve_to(cr, 380 + side * 50, 374, 380 + side * 20, 384, 380, 406);
     cairo_close_path(cr);
-    fillOutlined(cr, d.trim, 380, 436, 380, 340, 4);
+    fillOutlined(cr, d.trim, 380, 470, 380, 374, 4);
   }
 }
 
@@ -274,7 +274,7 @@ void drawClothes(cairo_t* cr, const Dress& d) {
     }
   }
   if (d.collar) drawCollar(cr, d);
-  if (d.bowAtNeck) bow(cr, 380, d.neck == Neck::Vee ? 350 : 372, 34, d.trim);
+  if (d.bowAtNeck) bow(cr, 380, d.neck == Neck::Vee ? 386 : 404, 34, d.trim);
 }
 
 const Dress kDresses[] = {

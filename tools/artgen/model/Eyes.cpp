@@ -132,6 +132,22 @@ void drawLidStage(cairo_t* cr, double closed) {
       cairo_clip(cr);
       eyePath(cr, side);
       whitesFill(cr, side);
+      // The iris's lower half under the lid, in the lid's shadow: a deep neutral that sits well
+      // with every pupil colour, so the half-shut eye never looks empty.
+      const double cy = kEyes.y - 2;
+      cairo_arc(cr, cx, cy, kIrisR, 0, 2 * M_PI);
+      cairo_pattern_t* iris = cairo_pattern_create_linear(cx, cy, cx, cy - kIrisR);
+      cairo_pattern_add_color_stop_rgb(iris, 0, 0.24, 0.15, 0.24);
+      cairo_pattern_add_color_stop_rgb(iris, 1, 0.42, 0.3, 0.44);
+      cairo_set_source(cr, iris);
+      cairo_fill(cr);
+      cairo_pattern_destroy(iris);
+      cairo_arc(cr, cx, cy, 13, 0, 2 * M_PI);
+      setColour(cr, hex(0x1E1220));
+      cairo_fill(cr);
+      cairo_arc(cr, cx + 12, cy - 12, 4, 0, 2 * M_PI);
+      setColour(cr, palette::white, 0.7);
+      cairo_fill(cr);
       lowerLidPath(cr, side);
       setColour(cr, hex(0xB9A6C9));
       cairo_set_line_width(cr, 3);

@@ -28,17 +28,28 @@ void cloud(cairo_t* cr, double cx, double cy, double rx, double ry, int bumps, d
   }
 }
 
-void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle) {
+void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle, double rim) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
-  for (int side : {-1, 1}) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, side * size * 0.5, size * 0.55, side * size * 1.05, size * 0.5, side * size, 0);
-    cairo_curve_to(cr, side * size * 1.05, -size * 0.5, side * size * 0.5, -size * 0.55, 0, 0);
-    cairo_close_path(cr);
+  auto wings = [&] {
+    for (int side : {-1, 1}) {
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, 0, 0);
+      cairo_curve_to(cr, side * size * 0.5, size * 0.55, side * size * 1.05, size * 0.5, side * size, 0);
+      cairo_curve_to(cr, side * size * 1.05, -size * 0.5, side * size * 0.5, -size * 0.55, 0, 0);
+      cairo_close_path(cr);
+    }
+  };
+  if (rim > 0) {
+    // A deep rim round the bow, so it sits on the hair's outline as one more inked edge.
+    wings();
+    setColour(cr, darker(c, 0.6));
+    cairo_set_line_width(cr, rim);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
   }
+  wings();
   fillOutlined(cr, c, 0, size * 0.5, 0, -size * 0.5, 3);
   ellipsePath(cr, 0, 0, size * 0.24, size * 0.28);
   fillFlatOutlined(cr, lighter(c, 0.15), 3);
@@ -885,10 +896,11 @@ std::vector<HairStyle> makeStyles() {
   };
   s[3].freeEars = s[3].freeNeck = s[3].freeBody = true, s[3].hairline = 840, s[3].round = 4;
   s[3].top = regionAbove([](cairo_t* cr) {
-    templeIn(cr, {226, 790});
-    cairo_curve_to(cr, 236, 826, 250, 842, 280, 844);
-    cairo_curve_to(cr, 340, 846, 410, 820, 460, 802);
-    cairo_curve_to(cr, 496, 792, 520, 788, 534, 782);
+    // The fringe's tip at the temple runs on in the direction it came, so it ends in a soft point.
+    templeIn(cr, {230, 796});
+    cairo_curve_to(cr, 244, 786, 258, 808, 290, 810);
+    cairo_curve_to(cr, 350, 812, 414, 801, 462, 792);
+    cairo_curve_to(cr, 496, 787, 520, 785, 534, 782);
     templeOut(cr, {534, 782});
   });
   s[3].shade = [](cairo_t* cr, bool top) {
@@ -932,7 +944,7 @@ std::vector<HairStyle> makeStyles() {
     cairo_fill(cr);
     fillCircles(cr, cloudCurls(380, 810, 198, 196, 20, 32));
   };
-  s[4].freeEars = s[4].freeNeck = true, s[4].hairline = 842, s[4].round = 5;
+  s[4].freeEars = s[4].freeNeck = true, s[4].hairline = 826, s[4].round = 5;
   s[4].shade = [](cairo_t* cr, bool) {
     curlsShade(cr, cloudCurls(380, 810, 198, 196, 20, 32));
     curlsShade(cr, innerCurls(380, 810, 198, 196, 32));
@@ -957,7 +969,7 @@ std::vector<HairStyle> makeStyles() {
       cairo_fill(cr);
     }
   };
-  s[5].freeEars = s[5].freeNeck = s[5].freeBody = true, s[5].hairline = 836, s[5].round = 10;
+  s[5].freeEars = s[5].freeNeck = s[5].freeBody = true, s[5].hairline = 822, s[5].round = 10;
   s[5].shade = [](cairo_t* cr, bool) {
     for (int side : {-1, 1}) lumpShade(cr, {380.0 + side * 128, 976, 68}, 0.4);
     // The buns lie behind the crown: shade their foot.
@@ -988,7 +1000,7 @@ std::vector<HairStyle> makeStyles() {
     for (int side : {-1, 1}) shineArc(cr, 380 + side * 128, 976, 46, 46, M_PI * 0.55, M_PI * 0.85, 14, 0.45);
   };
   s[5].accessories = [](cairo_t* cr) {
-    for (int side : {-1, 1}) bow(cr, 380 + side * 92, 918, 26, palette::pink, side * 0.5);
+    for (int side : {-1, 1}) bow(cr, 380 + side * 100, 920, 48, palette::pink, side * 0.5, 5);
   };
 
   // 6: long straight hair with a blunt fringe.
@@ -1043,14 +1055,14 @@ std::vector<HairStyle> makeStyles() {
       tuft(cr, b.b, 26, 0);
     }
   };
-  s[7].freeEars = s[7].freeNeck = s[7].freeBody = true, s[7].hairline = 840, s[7].round = 3;
+  s[7].freeEars = s[7].freeNeck = s[7].freeBody = true, s[7].hairline = 822, s[7].round = 3;
   s[7].top = regionAbove([](cairo_t* cr) {
-    templeIn(cr, {236, 800});
-    cairo_curve_to(cr, 270, 822, 320, 838, 350, 862);
-    cairo_curve_to(cr, 364, 872, 374, 886, 380, 900);
-    cairo_curve_to(cr, 386, 886, 396, 872, 410, 862);
-    cairo_curve_to(cr, 440, 838, 490, 822, 524, 800);
-    templeOut(cr, {524, 800});
+    templeIn(cr, {236, 796});
+    cairo_curve_to(cr, 248, 787, 284, 808, 320, 820);
+    cairo_curve_to(cr, 348, 830, 370, 846, 380, 864);
+    cairo_curve_to(cr, 390, 846, 412, 830, 440, 820);
+    cairo_curve_to(cr, 476, 808, 512, 787, 524, 796);
+    templeOut(cr, {524, 796});
   });
   s[7].shade = [](cairo_t* cr, bool top) {
     if (top) return;
@@ -1077,7 +1089,7 @@ std::vector<HairStyle> makeStyles() {
     braidShine(cr, mirrored(kBraidLeft));
   };
   s[7].accessories = [](cairo_t* cr) {
-    for (int side : {-1, 1}) bow(cr, 380 + side * 264, 262, 30, palette::rose, side * 0.25);
+    for (int side : {-1, 1}) bow(cr, 380 + side * 264, 264, 40, palette::rose, side * 0.25, 5);
   };
 
   // 8: short curly bob.
@@ -1123,10 +1135,10 @@ std::vector<HairStyle> makeStyles() {
   };
   s[9].freeEars = s[9].freeNeck = s[9].freeBody = true, s[9].hairline = 840, s[9].round = 3;
   s[9].top = regionAbove([](cairo_t* cr) {
-    templeIn(cr, {228, 792});
-    cairo_curve_to(cr, 240, 830, 260, 846, 296, 848);
-    cairo_curve_to(cr, 356, 840, 424, 816, 470, 802);
-    cairo_curve_to(cr, 500, 794, 522, 788, 534, 782);
+    templeIn(cr, {230, 796});
+    cairo_curve_to(cr, 244, 786, 262, 810, 296, 812);
+    cairo_curve_to(cr, 356, 812, 424, 800, 470, 792);
+    cairo_curve_to(cr, 500, 787, 522, 785, 534, 782);
     templeOut(cr, {534, 782});
   });
   s[9].shade = [](cairo_t* cr, bool top) {
@@ -1152,7 +1164,7 @@ std::vector<HairStyle> makeStyles() {
     }
     braidShine(cr, kSideBraid);
   };
-  s[9].accessories = [](cairo_t* cr) { bow(cr, kSideBraid.b.x, kSideBraid.b.y + 4, 30, palette::violet, 0.1); };
+  s[9].accessories = [](cairo_t* cr) { bow(cr, kSideBraid.b.x + 8, kSideBraid.b.y + 6, 36, palette::violet, 0.1, 5); };
 
   // 10: high ponytail to her left side, tied with a scrunchie.
   s[10].centre = {428.5, 613}, s[10].w = 540, s[10].h = 680;
@@ -1171,7 +1183,7 @@ std::vector<HairStyle> makeStyles() {
     tail(cr);
     cairo_fill(cr);
   };
-  s[10].freeEars = s[10].freeNeck = s[10].freeBody = true, s[10].hairline = 846, s[10].round = 4;
+  s[10].freeEars = s[10].freeNeck = s[10].freeBody = true, s[10].hairline = 826, s[10].round = 4;
   s[10].shade = [](cairo_t* cr, bool) {
     groove(cr, {600, 860}, {650, 780}, {640, 600}, {630, 380}, 22, 0.24);
     // The tail hangs behind the head: a soft shadow where it leaves the crown.

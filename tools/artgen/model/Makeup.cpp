@@ -76,6 +76,11 @@ void lipGloss(cairo_t* cr, Rgb c) {
   addGloss(cr, 380, 557, 15, 5.5, 0.6);
   addGloss(cr, 364, 581, 6, 3, 0.45);
   addGloss(cr, 396, 581, 6, 3, 0.3);
+  // A crisp glint on the lower lip.
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 367, 557, 3.2, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_fill(cr);
   cairo_restore(cr);
   lipsPath(cr);
   setColour(cr, darker(c), 0.85);

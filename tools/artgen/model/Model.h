@@ -77,8 +77,8 @@ void mouthLinePath(cairo_t* cr);
 /// Ellipse with round bumps along its edge (curly volume, pompoms, clouds).
 void cloud(cairo_t* cr, double cx, double cy, double rx, double ry, int bumps, double bumpR,
            double phase = 0);
-/// A ribbon bow centred at (x, y).
-void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle = 0);
+/// A ribbon bow centred at (x, y); with `rim` > 0 a deep rim of that width runs round it.
+void bow(cairo_t* cr, double x, double y, double size, Rgb c, double angle = 0, double rim = 0);
 
 /// One picture to write: its file name (without folder) and how to make it.
 struct Job {

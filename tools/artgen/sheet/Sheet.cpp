@@ -164,7 +164,7 @@ Options parseOptions(const std::vector<std::string>& options) {
   return o;
 }
 
-/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids.
+/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids (2: half down).
 cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   const int skin = std::clamp(o["skin"], 0, 2);
   const int defaultHair[] = {3, 1, 2};
@@ -206,7 +206,7 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   if (o["shadow"] > 0) c.put("mods_es_" + idx("shadow") + ".png", 379, 705);
   if (o["flower"] > 0) c.put("mods_ff_" + idx("flower") + ".png", 380, 693);
   if (o["blink"] > 0) {
-    c.put("mods_eye_lid_2.png", 380, 691);
+    c.put(o["blink"] == 2 ? "mods_eye_lid_1.png" : "mods_eye_lid_2.png", 380, 691);
   } else {
     c.put("mods_eye_white.png", 380, 691);
     c.put(o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") + ".png"
@@ -422,7 +422,7 @@ int writeModelSheet(const std::string& assetDir) {
   constexpr double kFaceX = 190, kFaceY = 200, kFaceW = 380, kFaceH = 420, kFaceK = 0.9;
   constexpr double kPad = 12, kTitle = 40, kLabel = 22;
   const double cellW = kBodyW * kBodyK + kPad, cellH = kBodyH * kBodyK + kLabel;
-  const double lookW = kBodyW * 0.42 + kPad + 2 * (kFaceW * kFaceK + kPad);
+  const double lookW = kBodyW * 0.42 + kPad + 3 * (kFaceW * kFaceK + kPad);
   const double lookH = std::max(kBodyH * 0.42, kFaceH * kFaceK) + kLabel;
   const double width = std::max(kPad + styles * cellW, kPad + 3 * 0 + lookW + kPad);
   const double height = kTitle + 3 * cellH + kTitle + 3 * (lookH + kPad) + kPad;
@@ -442,7 +442,7 @@ int writeModelSheet(const std::string& assetDir) {
                  x + kBodyW * kBodyK / 2, y + kBodyH * kBodyK + 16, 13);
     }
   double y = kTitle + 3 * cellH;
-  sheetLabel(cr, font, "a made-up look per skin: the figure, the face, the shut lids", width / 2,
+  sheetLabel(cr, font, "a made-up look per skin: the figure, the face, the lids half down and shut", width / 2,
              y + 28, 20);
   y += kTitle;
   for (int skin = 0; skin < 3; ++skin, y += lookH + kPad) {
@@ -450,13 +450,18 @@ int writeModelSheet(const std::string& assetDir) {
     Options shut = kLooks[skin];
     shut["blink"] = 1;
     cairo_surface_t* b = composeSurface(dir, shut);
+    shut["blink"] = 2;
+    cairo_surface_t* half = composeSurface(dir, shut);
     double x = kPad;
     paintPart(cr, m, kBodyX, kBodyY, kBodyW, kBodyH, x, y, 0.42);
     x += kBodyW * 0.42 + kPad;
     paintPart(cr, m, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
     x += kFaceW * kFaceK + kPad;
+    paintPart(cr, half, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
+    x += kFaceW * kFaceK + kPad;
     paintPart(cr, b, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
     cairo_surface_destroy(m);
+    cairo_surface_destroy(half);
     cairo_surface_destroy(b);
     sheetLabel(cr, font, "skin " + std::to_string(skin), kPad + kBodyW * 0.21,
                y + lookH - 4, 15);
