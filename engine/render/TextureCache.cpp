@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -27,8 +28,10 @@ void TextureCache::setPathResolver(PathResolver resolver) { resolver_ = std::mov
 std::string TextureCache::resolve(const std::string& name) const { return resolver_ ? resolver_(name) : name; }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
+    // Cache hits are noted too: pictures uploaded ahead of a build are still part of it.
+    if (recording_ && std::find(recorded_.begin(), recorded_.end(), name) == recorded_.end())
+        recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
-    if (recording_) recorded_.push_back(name);
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
@@ -111,6 +114,38 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
             }
         }));
     }
+}
+
+namespace {
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
+
+size_t TextureCache::decodedCount() const {
+    size_t ready = 0;
+    for (const auto& entry : prefetched_) ready += isReady(entry.second);
+    return ready;
+}
+
+size_t TextureCache::uploadPrefetched(size_t count) {
+    size_t uploaded = 0;
+    for (auto it = prefetched_.begin(); it != prefetched_.end() && uploaded < count;) {
+        if (!isReady(it->second)) {
+            ++it;
+            continue;
+        }
+        std::shared_ptr<Decoded> decoded = it->second.get();
+        const std::string name = it->first;
+        it = prefetched_.erase(it);
+        ++uploaded;
+        if (!decoded || !decoded->ok) log("TextureCache: cannot load picture '%s'", name.c_str());
+        else addImage(decoded->image, name);
+    }
+    return uploaded;
 }
 
 void TextureCache::dropPrefetched() {
