@@ -107,7 +107,11 @@ bool LoadingLayer::writeLearnedScreenPictures(const std::string& path) {
     PictureMap merged;
     if (!error && std::filesystem::exists(file, error))
         merged = readPictureMap(PropertyList::readDictionary(file), file);
-    for (const auto& [screen, names] : screenPictures().learned) addMissing(merged[screen], names);
+    for (const auto& [screen, names] : screenPictures().learned) {
+        std::vector<std::string>& into = merged[screen];
+        for (const std::string& name : names) // the game's own pictures, not the player's photos
+            if (std::filesystem::path(name).is_relative()) addMissing(into, {name});
+    }
     ValueMap out;
     for (const auto& [screen, names] : merged) {
         ValueVector list;

@@ -45,8 +45,8 @@ public:
     /// first change of screen loads kScreenPicturesFile.
     static bool loadScreenPictures(const std::string& path = kScreenPicturesFile);
     /// Adds the pictures each screen built in this run asked for to the file at `path` (a
-    /// plain path; its entries are kept and extended; made when missing). False (logged) when
-    /// the write failed.
+    /// plain path; its entries are kept and extended; made when missing). Pictures asked for by
+    /// absolute path (the player's photos) are left out. False (logged) when the write failed.
     static bool writeLearnedScreenPictures(const std::string& path);
 
     /// A new, initialised, autoreleased loading layer.

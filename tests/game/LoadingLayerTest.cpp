@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
 #include "engine/effects/Armature.h"
 #include "engine/render/Image.h"
 #include "engine/nodes/Sprite.h"
@@ -235,8 +236,20 @@ TEST_F(LoadingLayerTest, ASecondBuildOfAScreenFindsItsPicturesUploadedWhileTheCu
 
 namespace {
 
-// A screen no earlier test has built, so only a pictures file can tell what it loads.
-class ShippedScreen : public PictureScreen {};
+// A screen no earlier test has built, so only a pictures file can tell what it loads. It also
+// shows a photo of the player's, by its absolute path.
+class ShippedScreen : public PictureScreen {
+public:
+    static inline std::string photo;
+    bool init() override {
+        PictureScreen::init();
+        photo_ = engine::TextureCache::instance().addImage(photo);
+        return true;
+    }
+
+private:
+    engine::RefPtr<engine::Texture2D> photo_;
+};
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
@@ -255,6 +268,8 @@ TEST_F(LoadingLayerTest, AScreensFirstBuildFindsThePicturesTheFileShipsAndARunAd
                            "<key>odd</key><string>not a list</string></dict></plist>");
     ASSERT_TRUE(LoadingLayer::loadScreenPictures(shipped));
     EXPECT_TRUE(logged("'odd'"));
+    ShippedScreen::photo = dataDir() + "photo.png";
+    ASSERT_TRUE(engine::Image(4, 4).saveToFile(ShippedScreen::photo));
 
     auto* screen = new ShippedScreen;
     LoadingLayer::create()->setCurrentAndNextLayer(oldScreen_, screen);
@@ -266,7 +281,8 @@ TEST_F(LoadingLayerTest, AScreensFirstBuildFindsThePicturesTheFileShipsAndARunAd
     runFor(1);
     ASSERT_TRUE(screen->loaded_);
 
-    // The run's file keeps what it held and gains what this run's builds asked for.
+    EXPECT_NE(cache.textureForKey(ShippedScreen::photo), nullptr);
+    // The run's file keeps what it held and gains what this run's builds asked for, photos aside.
     const std::string learned = dataDir() + "learned.plist";
     writeText(learned, "<plist><dict><key>kept</key><array><string>x.png</string></array></dict></plist>");
     ASSERT_TRUE(LoadingLayer::writeLearnedScreenPictures(learned));
@@ -289,4 +305,18 @@ TEST_F(LoadingLayerTest, AMissingOrDamagedPicturesFileIsLoggedAndScreensStillCha
     runFor(4);
     EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 1);
     LoadingLayer::loadScreenPictures(); // the build's own file again, for later tests
+}
+
+// The file the game ships: every screen that is built behind the curtain, and only pictures that
+// exist (a renamed picture would be decoded for nothing, its replacement left to the build).
+TEST_F(LoadingLayerTest, TheShippedPicturesFileNamesEachScreenAndOnlyPicturesThatExist) {
+    const engine::ValueMap shipped = engine::PropertyList::readDictionary(LoadingLayer::kScreenPicturesFile);
+    for (const char* screen : {"game::StartLayer", "game::LevelPresentation", "game::MainGameLayer"}) {
+        ASSERT_EQ(shipped.count(screen), 1u) << screen << ": run scripts/learn-screen-pictures";
+        EXPECT_FALSE(shipped.at(screen).asValueVector().empty()) << screen;
+    }
+    for (const auto& [screen, pictures] : shipped)
+        for (const engine::Value& picture : pictures.asValueVector())
+            EXPECT_TRUE(engine::FileUtils::instance().isFileExist(picture.asString()))
+                << screen << ": " << picture.asString() << " (run scripts/learn-screen-pictures)";
 }
