@@ -126,6 +126,7 @@ LoadingLayer* LoadingLayer::create() {
 }
 
 LoadingLayer::~LoadingLayer() {
+    showBuiltLayer(); // even when the layer goes before its next frame
     if (nextLayer_) nextLayer_->release(); // never built
     if (armatureFileAdded_) ArmatureDataCache::instance().removeArmatureFile(kAnimationFile);
     TextureCache::instance().dropPrefetched();
@@ -229,6 +230,7 @@ void LoadingLayer::gotoNextLayer() {
             next->setBackKeyEnabled(false); // on once the curtain has gone
             parent()->addChild(next);
             builtLayer_ = next;
+            drawBuiltLayerFromNextFrame();
         } else {
             log("LoadingLayer: the next screen failed to initialise");
             next->release();
@@ -242,7 +244,26 @@ void LoadingLayer::gotoNextLayer() {
                                CallFunc::create([this] { removeLoadingLayer(); })));
 }
 
+void LoadingLayer::drawBuiltLayerFromNextFrame() {
+    // While the curtain hides the whole screen, the new screen's first draw can wait one frame:
+    // the build's frame stays short, and not one pixel shown changes.
+    const Rect visible = Director::instance().visibleRect();
+    const Rect covered = curtain_->boundingBox();
+    if (!curtain_->isVisible() || covered.minX() > visible.minX() || covered.minY() > visible.minY() ||
+        covered.maxX() < visible.maxX() || covered.maxY() < visible.maxY() || !builtLayer_->isVisible())
+        return;
+    builtLayer_->setVisible(false);
+    builtLayerHidden_ = true;
+    scheduleOnce("drawBuiltLayer", [this](float) { showBuiltLayer(); }, 0);
+}
+
+void LoadingLayer::showBuiltLayer() {
+    if (builtLayer_ && builtLayerHidden_) builtLayer_->setVisible(true);
+    builtLayerHidden_ = false;
+}
+
 void LoadingLayer::removeLoadingLayer() {
+    showBuiltLayer();
     if (builtLayer_) builtLayer_->setBackKeyEnabled(true);
     builtLayer_.reset();
     removeFromParent();

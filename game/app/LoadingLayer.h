@@ -75,6 +75,8 @@ private:
     void removeCurrentLayer();
     void releaseCurrentLayer();
     void gotoNextLayer();
+    void drawBuiltLayerFromNextFrame();
+    void showBuiltLayer();
     void removeLoadingLayer();
     engine::Vec2 curtainDownPosition() const;
     engine::Vec2 curtainUpPosition() const;
@@ -85,6 +87,7 @@ private:
     engine::Layer* nextLayer_ = nullptr;           // owned until handed over
     engine::RefPtr<engine::Layer> builtLayer_;     // the next screen once built, until we go
     bool armatureFileAdded_ = false;
+    bool builtLayerHidden_ = false; // for the build's frame only
 };
 
 } // namespace game

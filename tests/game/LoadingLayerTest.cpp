@@ -125,6 +125,22 @@ TEST_F(LoadingLayerTest, StepsComeInOrderAtTheirTimes) {
     EXPECT_EQ(journal_.count("new destroyed"), 0);
 }
 
+TEST_F(LoadingLayerTest, TheNewScreenIsFirstDrawnTheFrameAfterItsBuildWhileTheCurtainCoversAll) {
+    LoadingLayer* loading = startChange();
+    while (journal_.count("new init after purge") + journal_.count("new init before purge") == 0 && now() < 4)
+        runFrames(1);
+    engine::Node* built = nullptr;
+    for (engine::Node* child : scene_->children())
+        if (child != loading) built = child;
+    ASSERT_NE(built, nullptr);
+    const engine::Rect covered = loading->curtain()->boundingBox(), visible = engine::Director::instance().visibleRect();
+    ASSERT_TRUE(covered.minX() <= visible.minX() && covered.maxX() >= visible.maxX() &&
+                covered.minY() <= visible.minY() && covered.maxY() >= visible.maxY());
+    EXPECT_FALSE(built->isVisible()); // the build's frame draws the curtain alone
+    runFrames(1);
+    EXPECT_TRUE(built->isVisible()); // drawn as the curtain starts to rise
+}
+
 TEST_F(LoadingLayerTest, TheNextScreenIsNotBuiltWhenTheCallerMakesIt) {
     startChange();
     EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 0);
