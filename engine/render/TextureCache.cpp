@@ -9,7 +9,25 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
+
+namespace {
+
+// Decoding ahead must never slow the frames the game thread draws meanwhile: on a machine with
+// few cores the workers yield to it. Linux (and Android) give each thread its own nice value.
+void lowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
+} // namespace
 
 struct TextureCache::Decoded {
     Image image;
@@ -106,6 +124,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
     for (size_t w = 0; w < workers; ++w) {
         workers_.push_back(std::async(std::launch::async, [queue] {
+            lowerThisThreadsPriority();
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
                 auto decoded = std::make_shared<Decoded>();
                 decoded->ok = decoded->image.loadFile(queue->jobs[i].path);

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,8 +31,17 @@ namespace {
 
 using PictureMap = std::map<std::string, std::vector<std::string>>;
 
-// Pictures the uploads ahead of a build may take per waiting frame: one keeps each frame short.
-constexpr size_t kUploadsPerFrame = 1;
+// Milliseconds a waiting frame may spend uploading prefetched pictures (one at least, when one
+// is ready): short frames, and a slow device's fewer frames still upload a big screen in time.
+constexpr double kUploadMsPerFrame = 6;
+
+void uploadSomePrefetched() {
+    const auto start = std::chrono::steady_clock::now();
+    while (TextureCache::instance().uploadPrefetched(1) > 0 &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+               kUploadMsPerFrame) {
+    }
+}
 
 struct ScreenPictures {
     bool loaded = false;
@@ -211,7 +221,7 @@ void LoadingLayer::releaseCurrentLayer() {
         auto known = knownPictures().find(screenName(*nextLayer_));
         if (known != knownPictures().end()) textures.prefetch(known->second);
     }
-    schedule("uploadPrefetched", [](float) { TextureCache::instance().uploadPrefetched(kUploadsPerFrame); });
+    schedule("uploadPrefetched", [](float) { uploadSomePrefetched(); });
     scheduleOnce("gotoNextLayer", [this](float) { gotoNextLayer(); }, kLoadingSeconds);
 }
 

@@ -2,8 +2,8 @@
 // The curtain that every change of screen passes behind: it slides down, the old screen goes,
 // unused textures are purged, the new screen is built, and the curtain slides up again. While
 // the curtain waits, worker threads decode the pictures that kind of screen loads (as the game
-// ships them and as this run has seen), and the waiting frames upload them one a frame, so the
-// build itself finds them ready.
+// ships them and as this run has seen), and each waiting frame spends a few milliseconds
+// uploading them, so the build itself finds them ready.
 #include <string>
 
 #include "engine/scene/Layer.h"
