@@ -6,7 +6,12 @@
 // Reports for the play scene "ms_per_frame" (mean), "median_ms" and "p99_ms"; for the frames
 // under the curtain "curtain_longest_ms" (the longest frame after the first, which builds the
 // first screen) and "first_frame_ms"; and "rebuild_longest_ms", the longest frame while the
-// play scene is built a second time behind the curtain (its pictures known by then).
+// play scene is built a second time behind the curtain (its pictures known by then). Then a tour
+// through the other screens behind the curtain, each built for the first time there: the level
+// presentation ("present_longest_ms"), the start screen that opens the level select
+// ("start_longest_ms"; "level_select_opens_ms" is the longest frame after the curtain, when the
+// level select opens), the presentation again and copy-mode play ("copy_play_longest_ms").
+// "screens_longest_ms" is the longest frame under the curtain of any change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +37,9 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameEntry.h"
 #include "game/app/LoadingLayer.h"
+#include "game/levels/LevelPresentation.h"
 #include "game/play/MainGameLayer.h"
+#include "game/screens/StartLayer.h"
 
 namespace {
 
@@ -62,6 +69,46 @@ double percentile(std::vector<double> values, double share) {
     return values[index];
 }
 
+// The screen on show: the running scene's one start screen, presentation or play scene.
+Layer* shownScreen() {
+    Layer* shown = nullptr;
+    for (Node* child : Director::instance().runningScene()->children()) {
+        if (dynamic_cast<game::MainGameLayer*>(child) || dynamic_cast<game::LevelPresentation*>(child) ||
+            dynamic_cast<game::StartLayer*>(child))
+            shown = static_cast<Layer*>(child);
+    }
+    return shown;
+}
+
+bool curtainShown() {
+    for (Node* child : Director::instance().runningScene()->children())
+        if (dynamic_cast<game::LoadingLayer*>(child)) return true;
+    return false;
+}
+
+// The longest frames of a change of screens behind the curtain.
+struct Change {
+    double underCurtain = -1; // from the start of the change until the curtain has gone
+    double after = -1;        // the new screen's first seconds once the curtain has gone
+};
+
+// Changes to `next` as the screens do and runs kCurtainFrames frames.
+Change changeTo(Layer* next) {
+    Change change;
+    Layer* shown = shownScreen();
+    if (!shown) {
+        next->release();
+        return change;
+    }
+    game::LoadingLayer::create()->setCurrentAndNextLayer(shown, next);
+    for (int i = 0; i < kCurtainFrames; ++i) {
+        const bool covered = curtainShown();
+        double& longest = covered ? change.underCurtain : change.after;
+        longest = std::max(longest, frameMs());
+    }
+    return change;
+}
+
 void BM_PlayScene(benchmark::State& state) {
     if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
     HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
@@ -88,6 +135,7 @@ void BM_PlayScene(benchmark::State& state) {
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
     std::vector<double> curtain, play, rebuild;
+    Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
@@ -98,6 +146,13 @@ void BM_PlayScene(benchmark::State& state) {
         game::LoadingLayer::create()->setCurrentAndNextLayer(
             shown, new game::MainGameLayer(game::MainGameLayer::kFreeModeLevel));
         for (int i = 0; i < kCurtainFrames; ++i) rebuild.push_back(frameMs());
+        present = changeTo(new game::LevelPresentation(0));
+        start = changeTo(new game::StartLayer(true));
+        presentAgain = changeTo(new game::LevelPresentation(0));
+        copyPlay = changeTo(new game::MainGameLayer(0));
+        if (present.underCurtain < 0 || start.underCurtain < 0 || presentAgain.underCurtain < 0 ||
+            copyPlay.underCurtain < 0)
+            return state.SkipWithError("a screen of the tour is missing");
     }
     double total = 0;
     for (double ms : play) total += ms;
@@ -108,6 +163,13 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["first_frame_ms"] = curtain.front();
     state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());
     state.counters["rebuild_longest_ms"] = *std::max_element(rebuild.begin(), rebuild.end());
+    state.counters["present_longest_ms"] = std::max(present.underCurtain, presentAgain.underCurtain);
+    state.counters["start_longest_ms"] = start.underCurtain;
+    state.counters["level_select_opens_ms"] = start.after;
+    state.counters["copy_play_longest_ms"] = copyPlay.underCurtain;
+    state.counters["screens_longest_ms"] =
+        std::max({*std::max_element(curtain.begin() + 1, curtain.end()), state.counters["rebuild_longest_ms"].value,
+                  present.underCurtain, presentAgain.underCurtain, start.underCurtain, copyPlay.underCurtain});
     director.setFrameRenderer(nullptr);
 }
 

@@ -63,6 +63,8 @@ const char* runnerUsage() {
            "  --shots DIR         where 'shot NAME' writes NAME.png (default: .; made if missing)\n"
            "  --draw-shots-only   with --headless --script: draw only the frames shots take\n"
            "  --host-log FILE     log the host's bridge requests to FILE\n"
+           "  --learn-screen-pictures FILE\n"
+           "                      at exit, add the pictures each screen built asked for to FILE\n"
            "  --demo              show the engine demo instead of the game\n"
            "  --version, --help\n";
 }
@@ -103,6 +105,10 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
         else if (arg == "--stats") { if (!value(v)) return false; options.statsPath = v; }
         else if (arg == "--shots") { if (!value(v)) return false; options.shotsDir = v; }
         else if (arg == "--host-log") { if (!value(v)) return false; options.hostLogPath = v; }
+        else if (arg == "--learn-screen-pictures") {
+            if (!value(v)) return false;
+            options.learnScreenPicturesPath = v;
+        }
         else if (arg == "--screen") {
             if (!value(v)) return false;
             if (!parseScreen(v, options.screenWidth, options.screenHeight)) {

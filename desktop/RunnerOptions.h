@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::string shotsDir = "."; ///< --shots DIR (made with its parents when missing)
     bool drawShotsOnly = false; ///< --draw-shots-only: a headless script draws only its shots' frames
     std::string hostLogPath; ///< --host-log FILE (for the host services)
+    std::string learnScreenPicturesPath; ///< --learn-screen-pictures FILE: add each screen's pictures at exit
     bool demo = false;       ///< --demo
     bool help = false;       ///< --help
     bool version = false;    ///< --version

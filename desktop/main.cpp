@@ -37,6 +37,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/EditBox.h"
 #include "game/app/GameEntry.h"
+#include "game/app/LoadingLayer.h"
 
 namespace {
 
@@ -334,6 +335,9 @@ private:
             const std::string json = stats_.toJson();
             if (!writeFileAtomically(options_.statsPath, json)) status = 1;
         }
+        if (!options_.learnScreenPicturesPath.empty() &&
+            !game::LoadingLayer::writeLearnedScreenPictures(options_.learnScreenPicturesPath))
+            status = 1;
         return status;
     }
 

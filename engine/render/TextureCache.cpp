@@ -2,13 +2,32 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
+
+namespace {
+
+// Decoding ahead must never slow the frames the game thread draws meanwhile: on a machine with
+// few cores the workers yield to it. Linux (and Android) give each thread its own nice value.
+void lowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
+} // namespace
 
 struct TextureCache::Decoded {
     Image image;
@@ -27,8 +46,10 @@ void TextureCache::setPathResolver(PathResolver resolver) { resolver_ = std::mov
 std::string TextureCache::resolve(const std::string& name) const { return resolver_ ? resolver_(name) : name; }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
+    // Cache hits are noted too: pictures uploaded ahead of a build are still part of it.
+    if (recording_ && std::find(recorded_.begin(), recorded_.end(), name) == recorded_.end())
+        recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
-    if (recording_) recorded_.push_back(name);
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
@@ -108,6 +129,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
     for (size_t w = 0; w < workers; ++w) {
         workers_.push_back(std::async(std::launch::async, [queue] {
+            lowerThisThreadsPriority();
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
                 auto decoded = std::make_shared<Decoded>();
                 decoded->ok = decoded->image.loadFile(queue->jobs[i].path);
@@ -116,6 +138,38 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
             }
         }));
     }
+}
+
+namespace {
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
+
+size_t TextureCache::decodedCount() const {
+    size_t ready = 0;
+    for (const auto& entry : prefetched_) ready += isReady(entry.second);
+    return ready;
+}
+
+size_t TextureCache::uploadPrefetched(size_t count) {
+    size_t uploaded = 0;
+    for (auto it = prefetched_.begin(); it != prefetched_.end() && uploaded < count;) {
+        if (!isReady(it->second)) {
+            ++it;
+            continue;
+        }
+        std::shared_ptr<Decoded> decoded = it->second.get();
+        const std::string name = it->first;
+        it = prefetched_.erase(it);
+        ++uploaded;
+        if (!decoded || !decoded->ok) log("TextureCache: cannot load picture '%s'", name.c_str());
+        else addImage(decoded->image, name);
+    }
+    return uploaded;
 }
 
 void TextureCache::dropPrefetched() {

@@ -47,14 +47,20 @@ public:
     /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
     /// or being decoded are skipped. GL is never touched off the calling thread.
     void prefetch(const std::vector<std::string>& names);
+    /// Makes textures of up to `count` prefetched pictures whose decode has finished, so that a
+    /// later `addImage(name)` finds them cached. Never waits for a decode. Returns how many it
+    /// uploaded (a picture that failed to decode counts, and is logged and forgotten).
+    size_t uploadPrefetched(size_t count);
     /// Forgets prefetched pictures nobody asked for (waits for decodes under way).
     void dropPrefetched();
     /// Number of prefetched pictures not yet asked for.
     size_t prefetchedCount() const { return prefetched_.size(); }
+    /// Number of those whose decode has finished (ready for uploadPrefetched).
+    size_t decodedCount() const;
 
-    /// Starts noting the names of pictures `addImage(name)` loads from files.
+    /// Starts noting the names of pictures `addImage(name)` is asked for (loaded or cached).
     void startRecording();
-    /// Stops noting and returns the names noted, in the order they were loaded.
+    /// Stops noting and returns the names noted, each once, in the order first asked for.
     std::vector<std::string> stopRecording();
     /// Number of textures cached.
     size_t textureCount() const { return textures_.size(); }

@@ -1,5 +1,11 @@
 #include "game/app/LoadingLayer.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -7,9 +13,11 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
 #include "engine/effects/Armature.h"
 #include "engine/effects/ArmatureAnimation.h"
 #include "engine/effects/ArmatureDataCache.h"
+#include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -21,22 +29,114 @@ using namespace engine;
 
 namespace {
 
-// The pictures each kind of screen loaded while it was last built, by the screen's type: the
-// next build of that screen finds them decoded while the curtain waited.
-std::map<std::string, std::vector<std::string>>& picturesByScreen() {
-    static std::map<std::string, std::vector<std::string>> pictures;
+using PictureMap = std::map<std::string, std::vector<std::string>>;
+
+// Milliseconds a waiting frame may spend uploading prefetched pictures (one at least, when one
+// is ready): short frames, and a slow device's fewer frames still upload a big screen in time.
+constexpr double kUploadMsPerFrame = 6;
+
+void uploadSomePrefetched() {
+    const auto start = std::chrono::steady_clock::now();
+    while (TextureCache::instance().uploadPrefetched(1) > 0 &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+               kUploadMsPerFrame) {
+    }
+}
+
+struct ScreenPictures {
+    bool loaded = false;
+    PictureMap known;   // shipped and learned: what the next build of each screen prefetches
+    PictureMap learned; // asked for by the builds of this run only
+};
+
+ScreenPictures& screenPictures() {
+    static ScreenPictures pictures;
     return pictures;
 }
 
-std::string screenKey(const Layer& screen) { return typeid(screen).name(); }
+void addMissing(std::vector<std::string>& into, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (std::find(into.begin(), into.end(), name) == into.end()) into.push_back(name);
+}
+
+// The map in a pictures file; a value that is not an array of names is left out with a log line.
+PictureMap readPictureMap(const ValueMap& file, const std::string& path) {
+    PictureMap map;
+    for (const auto& [screen, value] : file) {
+        if (value.type() != Value::Type::Vector) {
+            log("LoadingLayer: '%s' in %s is not a list of pictures; left out", screen.c_str(), path.c_str());
+            continue;
+        }
+        std::vector<std::string>& names = map[screen];
+        for (const Value& name : value.asValueVector())
+            if (name.isString() && !name.asString().empty()) addMissing(names, {name.asString()});
+    }
+    return map;
+}
+
+const PictureMap& knownPictures() {
+    if (!screenPictures().loaded) LoadingLayer::loadScreenPictures();
+    return screenPictures().known;
+}
+
+void notePictures(const std::string& screen, const std::vector<std::string>& names) {
+    knownPictures();
+    addMissing(screenPictures().known[screen], names);
+    addMissing(screenPictures().learned[screen], names);
+}
 
 } // namespace
+
+std::string LoadingLayer::screenName(const Layer& screen) {
+    const char* mangled = typeid(screen).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
+}
+
+bool LoadingLayer::loadScreenPictures(const std::string& path) {
+    ScreenPictures& pictures = screenPictures();
+    pictures.loaded = true;
+    pictures.known.clear();
+    if (FileUtils::instance().fullPathForFilename(path).empty()) {
+        log("LoadingLayer: no screen pictures file %s; every screen's pictures are learned as it is built",
+            path.c_str());
+        return false;
+    }
+    const ValueMap file = PropertyList::readDictionary(path); // a damaged file logs and reads empty
+    pictures.known = readPictureMap(file, path);
+    for (const auto& [screen, names] : pictures.learned) addMissing(pictures.known[screen], names);
+    return !file.empty();
+}
+
+bool LoadingLayer::writeLearnedScreenPictures(const std::string& path) {
+    std::error_code error;
+    const std::string file = std::filesystem::absolute(path, error).string();
+    PictureMap merged;
+    if (!error && std::filesystem::exists(file, error))
+        merged = readPictureMap(PropertyList::readDictionary(file), file);
+    for (const auto& [screen, names] : screenPictures().learned) {
+        std::vector<std::string>& into = merged[screen];
+        for (const std::string& name : names) // the game's own pictures, not the player's photos
+            if (std::filesystem::path(name).is_relative()) addMissing(into, {name});
+    }
+    ValueMap out;
+    for (const auto& [screen, names] : merged) {
+        ValueVector list;
+        for (const std::string& name : names) list.emplace_back(name);
+        out[screen] = Value(std::move(list));
+    }
+    return PropertyList::writeDictionary(error ? path : file, out);
+}
 
 LoadingLayer* LoadingLayer::create() {
     return createWith(new LoadingLayer, [](LoadingLayer* l) { return l->init(); });
 }
 
 LoadingLayer::~LoadingLayer() {
+    showBuiltLayer(); // even when the layer goes before its next frame
     if (nextLayer_) nextLayer_->release(); // never built
     if (armatureFileAdded_) ArmatureDataCache::instance().removeArmatureFile(kAnimationFile);
     TextureCache::instance().dropPrefetched();
@@ -115,28 +215,32 @@ void LoadingLayer::removeCurrentLayer() {
 }
 
 void LoadingLayer::releaseCurrentLayer() {
-    TextureCache::instance().removeUnusedTextures();
+    TextureCache& textures = TextureCache::instance();
+    textures.removeUnusedTextures();
     if (nextLayer_) {
-        auto known = picturesByScreen().find(screenKey(*nextLayer_));
-        if (known != picturesByScreen().end()) TextureCache::instance().prefetch(known->second);
+        auto known = knownPictures().find(screenName(*nextLayer_));
+        if (known != knownPictures().end()) textures.prefetch(known->second);
     }
+    schedule("uploadPrefetched", [](float) { uploadSomePrefetched(); });
     scheduleOnce("gotoNextLayer", [this](float) { gotoNextLayer(); }, kLoadingSeconds);
 }
 
 void LoadingLayer::gotoNextLayer() {
+    unschedule("uploadPrefetched");
     Layer* next = nextLayer_;
     nextLayer_ = nullptr; // handed over: from here on the tree or nobody owns it
     if (next && parent()) {
         TextureCache& textures = TextureCache::instance();
         textures.startRecording();
         const bool built = next->init();
-        picturesByScreen()[screenKey(*next)] = textures.stopRecording();
+        notePictures(screenName(*next), textures.stopRecording());
         textures.dropPrefetched(); // what the build did not ask for
         if (built) {
             next->autorelease();
             next->setBackKeyEnabled(false); // on once the curtain has gone
             parent()->addChild(next);
             builtLayer_ = next;
+            drawBuiltLayerFromNextFrame();
         } else {
             log("LoadingLayer: the next screen failed to initialise");
             next->release();
@@ -150,7 +254,26 @@ void LoadingLayer::gotoNextLayer() {
                                CallFunc::create([this] { removeLoadingLayer(); })));
 }
 
+void LoadingLayer::drawBuiltLayerFromNextFrame() {
+    // While the curtain hides the whole screen, the new screen's first draw can wait one frame:
+    // the build's frame stays short, and not one pixel shown changes.
+    const Rect visible = Director::instance().visibleRect();
+    const Rect covered = curtain_->boundingBox();
+    if (!curtain_->isVisible() || covered.minX() > visible.minX() || covered.minY() > visible.minY() ||
+        covered.maxX() < visible.maxX() || covered.maxY() < visible.maxY() || !builtLayer_->isVisible())
+        return;
+    builtLayer_->setVisible(false);
+    builtLayerHidden_ = true;
+    scheduleOnce("drawBuiltLayer", [this](float) { showBuiltLayer(); }, 0);
+}
+
+void LoadingLayer::showBuiltLayer() {
+    if (builtLayer_ && builtLayerHidden_) builtLayer_->setVisible(true);
+    builtLayerHidden_ = false;
+}
+
 void LoadingLayer::removeLoadingLayer() {
+    showBuiltLayer();
     if (builtLayer_) builtLayer_->setBackKeyEnabled(true);
     builtLayer_.reset();
     removeFromParent();

@@ -1,8 +1,11 @@
 #pragma once
 // The curtain that every change of screen passes behind: it slides down, the old screen goes,
 // unused textures are purged, the new screen is built, and the curtain slides up again. While
-// the curtain waits, worker threads decode the pictures that kind of screen loaded when it was
-// last built, so the build itself mostly uploads.
+// the curtain waits, worker threads decode the pictures that kind of screen loads (as the game
+// ships them and as this run has seen), and each waiting frame spends a few milliseconds
+// uploading them, so the build itself finds them ready.
+#include <string>
+
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -31,6 +34,20 @@ public:
     static constexpr float kRemoveDelay = 0.35f;
     /// The armature file and name of the loading animation.
     static constexpr const char* kAnimationFile = "loading.ExportJson";
+    /// The data file that ships the pictures each screen loads as it is built: a dictionary of
+    /// screen names (see screenName) to arrays of picture names.
+    static constexpr const char* kScreenPicturesFile = "screenPictures.plist";
+
+    /// The name a screen goes by in the pictures file: its class with its namespaces.
+    static std::string screenName(const engine::Layer& screen);
+    /// Replaces what is known of each screen's pictures with the file `path` (found as data
+    /// files are). Missing or damaged: a log line, nothing known, and false. Until called, the
+    /// first change of screen loads kScreenPicturesFile.
+    static bool loadScreenPictures(const std::string& path = kScreenPicturesFile);
+    /// Adds the pictures each screen built in this run asked for to the file at `path` (a
+    /// plain path; its entries are kept and extended; made when missing). Pictures asked for by
+    /// absolute path (the player's photos) are left out. False (logged) when the write failed.
+    static bool writeLearnedScreenPictures(const std::string& path);
 
     /// A new, initialised, autoreleased loading layer.
     static LoadingLayer* create();
@@ -58,6 +75,8 @@ private:
     void removeCurrentLayer();
     void releaseCurrentLayer();
     void gotoNextLayer();
+    void drawBuiltLayerFromNextFrame();
+    void showBuiltLayer();
     void removeLoadingLayer();
     engine::Vec2 curtainDownPosition() const;
     engine::Vec2 curtainUpPosition() const;
@@ -68,6 +87,7 @@ private:
     engine::Layer* nextLayer_ = nullptr;           // owned until handed over
     engine::RefPtr<engine::Layer> builtLayer_;     // the next screen once built, until we go
     bool armatureFileAdded_ = false;
+    bool builtLayerHidden_ = false; // for the build's frame only
 };
 
 } // namespace game

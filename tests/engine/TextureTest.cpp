@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
@@ -162,6 +164,31 @@ TEST_F(TextureCacheTest, PrefetchedPicturesComeOutAsLoadingThemWouldAndFailuresS
     EXPECT_EQ(cache.textureForKey("b.png"), nullptr);
     cache.prefetch({"half.png"}); // cached already: nothing to decode
     EXPECT_EQ(cache.prefetchedCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, PrefetchedPicturesUploadAheadOneCallAtATimeAndStillCountAsAskedFor) {
+    TextureCache& cache = TextureCache::instance();
+    testsupport::LogCapture logs;
+    cache.prefetch({"a.png", "b.png", "missing.png"});
+    // Decodes finish on their own time; each call uploads at most what it is allowed and never waits.
+    for (int polls = 0; cache.prefetchedCount() > 0 && polls < 2000; ++polls) {
+        const size_t before = cache.prefetchedCount();
+        EXPECT_LE(cache.uploadPrefetched(1), 1u);
+        if (cache.prefetchedCount() == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(cache.prefetchedCount(), 0u);
+    EXPECT_EQ(cache.textureCount(), 2u);
+    EXPECT_TRUE(logs.contains("missing.png"));
+    EXPECT_EQ(cache.uploadPrefetched(5), 0u);
+
+    Texture2D* a = cache.textureForKey("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    cache.startRecording();
+    EXPECT_EQ(cache.addImage("a.png"), a); // a cache hit, noted once
+    EXPECT_EQ(cache.addImage("a.png"), a);
+    cache.addImage("c.png");
+    EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "c.png"}));
 }
 
 // What a texture knows about its clear texels, from a picture or from what was drawn into it.

@@ -1,4 +1,10 @@
 // The curtain between two screens: the order and times of its steps, touches and the back key.
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
 #include "engine/effects/Armature.h"
 #include "engine/render/Image.h"
 #include "engine/nodes/Sprite.h"
@@ -119,6 +125,22 @@ TEST_F(LoadingLayerTest, StepsComeInOrderAtTheirTimes) {
     EXPECT_EQ(journal_.count("new destroyed"), 0);
 }
 
+TEST_F(LoadingLayerTest, TheNewScreenIsFirstDrawnTheFrameAfterItsBuildWhileTheCurtainCoversAll) {
+    LoadingLayer* loading = startChange();
+    while (journal_.count("new init after purge") + journal_.count("new init before purge") == 0 && now() < 4)
+        runFrames(1);
+    engine::Node* built = nullptr;
+    for (engine::Node* child : scene_->children())
+        if (child != loading) built = child;
+    ASSERT_NE(built, nullptr);
+    const engine::Rect covered = loading->curtain()->boundingBox(), visible = engine::Director::instance().visibleRect();
+    ASSERT_TRUE(covered.minX() <= visible.minX() && covered.maxX() >= visible.maxX() &&
+                covered.minY() <= visible.minY() && covered.maxY() >= visible.maxY());
+    EXPECT_FALSE(built->isVisible()); // the build's frame draws the curtain alone
+    runFrames(1);
+    EXPECT_TRUE(built->isVisible()); // drawn as the curtain starts to rise
+}
+
 TEST_F(LoadingLayerTest, TheNextScreenIsNotBuiltWhenTheCallerMakesIt) {
     startChange();
     EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 0);
@@ -192,7 +214,19 @@ private:
 
 } // namespace
 
-TEST_F(LoadingLayerTest, ASecondBuildOfAScreenFindsItsPicturesDecodedWhileTheCurtainWaits) {
+namespace {
+
+// Waits (in real time, frames stopped) until the pictures being prefetched are decoded, as the
+// curtain's 2.5 s would on any machine.
+void waitForDecodes() {
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    for (int i = 0; i < 2000 && cache.decodedCount() < cache.prefetchedCount(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace
+
+TEST_F(LoadingLayerTest, ASecondBuildOfAScreenFindsItsPicturesUploadedWhileTheCurtainWaits) {
     if (!hasGl_) GTEST_SKIP() << "no GL";
     engine::TextureCache& cache = engine::TextureCache::instance();
     auto* first = new PictureScreen;
@@ -203,11 +237,102 @@ TEST_F(LoadingLayerTest, ASecondBuildOfAScreenFindsItsPicturesDecodedWhileTheCur
 
     auto* second = new PictureScreen;
     LoadingLayer::create()->setCurrentAndNextLayer(first, second);
-    runFor(0.6); // the old screen is gone and its pictures purged; the build is 2.5 s away
-    EXPECT_EQ(cache.textureForKey(PictureScreen::kPicture), nullptr);
-    EXPECT_EQ(cache.prefetchedCount(), 1u);
-    runFor(3);
-    EXPECT_TRUE(second->loaded_);
+    runFor(0.3); // the old screen is gone, its pictures not yet purged
+    EXPECT_NE(cache.textureForKey(PictureScreen::kPicture), nullptr);
+    runFor(0.1); // purged; decoding
+    waitForDecodes();
+    runFor(2.3); // uploaded again; the build is still to come
+    EXPECT_FALSE(second->loaded_);
     EXPECT_EQ(cache.prefetchedCount(), 0u);
     EXPECT_NE(cache.textureForKey(PictureScreen::kPicture), nullptr);
+    runFor(0.6);
+    EXPECT_TRUE(second->loaded_);
+    EXPECT_NE(cache.textureForKey(PictureScreen::kPicture), nullptr);
+}
+
+namespace {
+
+// A screen no earlier test has built, so only a pictures file can tell what it loads. It also
+// shows a photo of the player's, by its absolute path.
+class ShippedScreen : public PictureScreen {
+public:
+    static inline std::string photo;
+    bool init() override {
+        PictureScreen::init();
+        photo_ = engine::TextureCache::instance().addImage(photo);
+        return true;
+    }
+
+private:
+    engine::RefPtr<engine::Texture2D> photo_;
+};
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+TEST_F(LoadingLayerTest, AScreensFirstBuildFindsThePicturesTheFileShipsAndARunAddsWhatItLearned) {
+    if (!hasGl_) GTEST_SKIP() << "no GL";
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    const std::string shipped = dataDir() + "shipped.plist";
+    const std::string name = LoadingLayer::screenName(ShippedScreen());
+    EXPECT_EQ(name, "(anonymous namespace)::ShippedScreen");
+    writeText(shipped, "<plist><dict><key>" + name + "</key><array><string>" + PictureScreen::kPicture +
+                           "</string><string>no-such-picture.png</string></array>"
+                           "<key>odd</key><string>not a list</string></dict></plist>");
+    ASSERT_TRUE(LoadingLayer::loadScreenPictures(shipped));
+    EXPECT_TRUE(logged("'odd'"));
+    ShippedScreen::photo = dataDir() + "photo.png";
+    ASSERT_TRUE(engine::Image(4, 4).saveToFile(ShippedScreen::photo));
+
+    auto* screen = new ShippedScreen;
+    LoadingLayer::create()->setCurrentAndNextLayer(oldScreen_, screen);
+    runFor(0.4);
+    waitForDecodes();
+    runFor(2.3);
+    EXPECT_FALSE(screen->loaded_);
+    EXPECT_NE(cache.textureForKey(PictureScreen::kPicture), nullptr); // ready before the build
+    runFor(1);
+    ASSERT_TRUE(screen->loaded_);
+
+    EXPECT_NE(cache.textureForKey(ShippedScreen::photo), nullptr);
+    // The run's file keeps what it held and gains what this run's builds asked for, photos aside.
+    const std::string learned = dataDir() + "learned.plist";
+    writeText(learned, "<plist><dict><key>kept</key><array><string>x.png</string></array></dict></plist>");
+    ASSERT_TRUE(LoadingLayer::writeLearnedScreenPictures(learned));
+    const engine::ValueMap written = engine::PropertyList::readDictionary(learned);
+    ASSERT_EQ(written.count("kept"), 1u);
+    ASSERT_EQ(written.count(name), 1u);
+    const engine::ValueVector& pictures = written.at(name).asValueVector();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].asString(), PictureScreen::kPicture);
+}
+
+TEST_F(LoadingLayerTest, AMissingOrDamagedPicturesFileIsLoggedAndScreensStillChange) {
+    const std::string damaged = dataDir() + "damaged.plist";
+    writeText(damaged, "<plist><dict><key>broken");
+    for (const std::string& path : {damaged, dataDir() + "absent.plist"}) {
+        EXPECT_FALSE(LoadingLayer::loadScreenPictures(path)) << path;
+        EXPECT_TRUE(logged(path)) << path;
+    }
+    startChange();
+    runFor(4);
+    EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 1);
+    LoadingLayer::loadScreenPictures(); // the build's own file again, for later tests
+}
+
+// The file the game ships: every screen that is built behind the curtain, and only pictures that
+// exist (a renamed picture would be decoded for nothing, its replacement left to the build).
+TEST_F(LoadingLayerTest, TheShippedPicturesFileNamesEachScreenAndOnlyPicturesThatExist) {
+    const engine::ValueMap shipped = engine::PropertyList::readDictionary(LoadingLayer::kScreenPicturesFile);
+    for (const char* screen : {"game::StartLayer", "game::LevelPresentation", "game::MainGameLayer"}) {
+        ASSERT_EQ(shipped.count(screen), 1u) << screen << ": run scripts/learn-screen-pictures";
+        EXPECT_FALSE(shipped.at(screen).asValueVector().empty()) << screen;
+    }
+    for (const auto& [screen, pictures] : shipped)
+        for (const engine::Value& picture : pictures.asValueVector())
+            EXPECT_TRUE(engine::FileUtils::instance().isFileExist(picture.asString()))
+                << screen << ": " << picture.asString() << " (run scripts/learn-screen-pictures)";
 }
