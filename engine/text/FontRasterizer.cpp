@@ -7,49 +7,10 @@
 #include FT_FREETYPE_H
 
 #include "engine/base/Log.h"
+#include "engine/text/TextLayout.h"
 
 namespace engine {
 namespace {
-
-constexpr char32_t kReplacement = 0xfffd;
-
-std::vector<char32_t> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char lead = s[i];
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-        if (length == 0 || i + length > n) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t cp = length == 1 ? lead : lead & (0x7f >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xc0) != 0x80) valid = false;
-            cp = (cp << 6) | (s[i + k] & 0x3f);
-        }
-        if (!valid) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(length);
-    }
-    return out;
-}
-
-bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
-
-// Scripts written without spaces, where a line may break between any two characters.
-bool isCjk(char32_t cp) {
-    return (cp >= 0x2e80 && cp <= 0x9fff) || (cp >= 0xac00 && cp <= 0xd7af) || (cp >= 0xf900 && cp <= 0xfaff) ||
-           (cp >= 0xfe30 && cp <= 0xfe4f) || (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x20000 && cp <= 0x2fa1f);
-}
 
 int ceil26_6(FT_Pos v) { return int((v + 63) >> 6); }
 int floor26_6(FT_Pos v) { return int(v >> 6); }
@@ -59,11 +20,6 @@ struct Glyph {
     FT_Face face = nullptr;
     FT_UInt index = 0;
     int advance = 0;
-};
-
-struct Line {
-    size_t begin = 0, end = 0;
-    int width = 0;
 };
 
 } // namespace
@@ -84,24 +40,6 @@ struct FontRasterizer::Impl {
         return opened;
     }
 };
-
-uint8_t TextBitmap::coverage(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return alpha[size_t(y) * width + x];
-}
-
-Image TextBitmap::toImage(Color4B color) const {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned a = coverage(x, y) * color.a / 255u;
-            image.setPixel(x, y, {uint8_t(color.r * a / 255u), uint8_t(color.g * a / 255u), uint8_t(color.b * a / 255u),
-                                  uint8_t(a)});
-        }
-    }
-    image.setPremultiplied(true);
-    return image;
-}
 
 FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&impl_->library) != 0) {
@@ -163,57 +101,14 @@ bool FontRasterizer::render(const std::string& utf8, const TextStyle& style, Tex
     }
     lineHeight = std::max(lineHeight, ascender - descender);
 
-    // Lines.
-    std::vector<Line> lines;
-    auto widthOf = [&](size_t begin, size_t end) {
-        while (end > begin && isSpace(glyphs[end - 1].cp)) --end; // trailing spaces take no room
-        int width = 0;
-        for (size_t i = begin; i < end; ++i) width += glyphs[i].advance;
-        return width;
-    };
-    size_t lineStart = 0, lastBreak = 0;
-    int lineWidth = 0;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const char32_t cp = glyphs[i].cp;
-        if (cp == '\n') {
-            lines.push_back({lineStart, i, widthOf(lineStart, i)});
-            lineStart = lastBreak = i + 1;
-            lineWidth = 0;
-            continue;
-        }
-        if (i > lineStart && (isSpace(glyphs[i - 1].cp) || isCjk(cp) || isCjk(glyphs[i - 1].cp))) lastBreak = i;
-        const bool overflows = style.boxWidth > 0 && !isSpace(cp) && i > lineStart &&
-                               widthOf(lineStart, i) + glyphs[i].advance > style.boxWidth;
-        if (overflows) {
-            const size_t breakAt = lastBreak > lineStart ? lastBreak : i;
-            lines.push_back({lineStart, breakAt, widthOf(lineStart, breakAt)});
-            lineStart = breakAt;
-            while (lineStart < i && isSpace(glyphs[lineStart].cp)) ++lineStart;
-            lastBreak = lineStart;
-            lineWidth = widthOf(lineStart, i);
-        }
-        lineWidth += glyphs[i].advance;
-    }
-    lines.push_back({lineStart, glyphs.size(), widthOf(lineStart, glyphs.size())});
-
-    int textWidth = 0;
-    for (const Line& line : lines) textWidth = std::max(textWidth, line.width);
-    const int textHeight = int(lines.size()) * lineHeight;
-    out.width = style.boxWidth > 0 ? style.boxWidth : textWidth;
-    out.height = style.boxHeight > 0 ? style.boxHeight : textHeight;
-    out.lineCount = int(lines.size());
-    out.lineHeight = float(lineHeight);
-    out.alpha.assign(size_t(out.width) * out.height, 0);
-    int top = 0;
-    if (style.vAlign == TextVAlign::Center) top = (out.height - textHeight) / 2;
-    if (style.vAlign == TextVAlign::Bottom) top = out.height - textHeight;
-    out.baseline = float(top + ascender);
+    std::vector<int> advances(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) advances[i] = glyphs[i].advance;
+    const std::vector<TextLine> lines = breakTextLines(codePoints, advances, style.boxWidth);
+    const int top = placeTextBlock(lines, lineHeight, ascender, style, out);
 
     for (size_t k = 0; k < lines.size(); ++k) {
-        const Line& line = lines[k];
-        int penX = 0;
-        if (style.hAlign == TextHAlign::Center) penX = (out.width - line.width) / 2;
-        if (style.hAlign == TextHAlign::Right) penX = out.width - line.width;
+        const TextLine& line = lines[k];
+        int penX = textLineStart(line, style, out.width);
         const int baseline = top + int(k) * lineHeight + ascender;
         for (size_t i = line.begin; i < line.end; ++i) {
             const Glyph& glyph = glyphs[i];
@@ -238,13 +133,6 @@ bool FontRasterizer::render(const std::string& utf8, const TextStyle& style, Tex
             penX += glyph.advance;
         }
     }
-    return true;
-}
-
-bool FontRasterizer::renderImage(const std::string& utf8, const TextStyle& style, Color4B color, Image& out) {
-    TextBitmap bitmap;
-    if (!render(utf8, style, bitmap)) return false;
-    out = bitmap.toImage(color);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Text to pixels on FreeType: UTF-8 in, a coverage bitmap or an RGBA picture out.
+// Text to pixels: UTF-8 in, a coverage bitmap or an RGBA picture out (FreeType on the desktop,
+// stb_truetype in the browser; both set lines through TextLayout).
 #include <cstdint>
 #include <map>
 #include <memory>
