@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/DemoScene.h"
+#include "desktop/HostInput.h"
 #include "desktop/HostServices.h"
 #include "desktop/InstallPaths.h"
 #include "desktop/RunStats.h"
@@ -206,14 +207,6 @@ private:
 
     // --- Input -------------------------------------------------------------------------------
 
-    Vec2 designToPixels(Vec2 design) const {
-        const Director& director = Director::instance();
-        const Rect viewport = director.viewportRect();
-        const float x = viewport.origin.x + design.x * director.viewScaleX();
-        const float yUp = viewport.origin.y + design.y * director.viewScaleY();
-        return {x, director.frameSize().height - yUp};
-    }
-
     void backKey() {
         desktop::HostServices* host = desktop::hostServices();
         if (host && host->onBack()) return;
@@ -236,39 +229,24 @@ private:
         else Director::instance().resume();
     }
 
-    desktop::ScriptActions scriptActions() {
-        Director& director = Director::instance();
-        desktop::ScriptActions actions;
-        actions.down = [this, &director](Vec2 p) { director.dispatchTouchBegan(0, designToPixels(p)); };
-        actions.move = [this, &director](Vec2 p) { director.dispatchTouchMoved(0, designToPixels(p)); };
-        actions.up = [this, &director](Vec2 p) { director.dispatchTouchEnded(0, designToPixels(p)); };
-        actions.back = [this] { backKey(); };
-        actions.background = [this] { enterBackground(); };
-        actions.foreground = [this] { enterForeground(); };
-        actions.type = [](const std::string& text) { EditBox::insertTextIntoActive(text); };
-        actions.shot = [this](const std::string& name) {
+    desktop::HostInput hostInput() {
+        desktop::HostInput input;
+        input.backKey = [this] { backKey(); };
+        input.enterBackground = [this] { enterBackground(); };
+        input.enterForeground = [this] { enterForeground(); };
+        input.quit = [this] { quit_ = true; };
+        input.windowClosed = [this] { quit_ = true; };
+        input.shot = [this](const std::string& name) {
             screen_->requestScreenshot(options_.shotsDir + "/" + name + ".png");
         };
-        actions.quit = [this] { quit_ = true; };
-        return actions;
+        return input;
     }
 
+    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput()); }
+
     void handleWindowEvents() {
-        Director& director = Director::instance();
-        for (const PlatformEvent& e : window_->pollEvents()) {
-            switch (e.type) {
-            case PlatformEventType::TouchBegan: director.dispatchTouchBegan(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::TouchMoved: director.dispatchTouchMoved(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::TouchEnded: director.dispatchTouchEnded(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::BackKey: backKey(); break;
-            case PlatformEventType::TextInput: EditBox::insertTextIntoActive(e.text); break;
-            case PlatformEventType::TextBackspace: EditBox::deleteBackwardInActive(); break;
-            case PlatformEventType::EnterBackground: enterBackground(); break;
-            case PlatformEventType::EnterForeground: enterForeground(); break;
-            case PlatformEventType::Resized: director.setFrameSize({e.x, e.y}); break;
-            case PlatformEventType::Quit: quit_ = true; break;
-            }
-        }
+        const desktop::HostInput input = hostInput();
+        for (const PlatformEvent& e : window_->pollEvents()) desktop::dispatchPlatformEvent(e, input);
     }
 
     // --- The loop ----------------------------------------------------------------------------

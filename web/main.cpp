@@ -12,6 +12,7 @@
 #include <emscripten.h>
 #include <spawn.h>
 
+#include "desktop/HostInput.h"
 #include "desktop/HostServices.h"
 #include "desktop/RunStats.h"
 #include "desktop/RunnerOptions.h"
@@ -229,14 +230,6 @@ private:
         }
     }
 
-    Vec2 designToPixels(Vec2 design) const {
-        const Director& director = Director::instance();
-        const Rect viewport = director.viewportRect();
-        const float x = viewport.origin.x + design.x * director.viewScaleX();
-        const float yUp = viewport.origin.y + design.y * director.viewScaleY();
-        return {x, director.frameSize().height - yUp};
-    }
-
     void backKey() {
         desktop::HostServices* host = desktop::hostServices();
         if (host && host->onBack()) return;
@@ -256,39 +249,24 @@ private:
         app_->applicationWillEnterForeground();
     }
 
-    desktop::ScriptActions scriptActions() {
-        Director& director = Director::instance();
-        desktop::ScriptActions actions;
-        actions.down = [this, &director](Vec2 p) { director.dispatchTouchBegan(0, designToPixels(p)); };
-        actions.move = [this, &director](Vec2 p) { director.dispatchTouchMoved(0, designToPixels(p)); };
-        actions.up = [this, &director](Vec2 p) { director.dispatchTouchEnded(0, designToPixels(p)); };
-        actions.back = [this] { backKey(); };
-        actions.background = [this] { enterBackground(); };
-        actions.foreground = [this] { enterForeground(); };
-        actions.type = [](const std::string& text) { EditBox::insertTextIntoActive(text); };
-        actions.shot = [this](const std::string& name) {
+    desktop::HostInput hostInput() {
+        desktop::HostInput input;
+        input.backKey = [this] { backKey(); };
+        input.enterBackground = [this] { enterBackground(); };
+        input.enterForeground = [this] { enterForeground(); };
+        input.quit = [this] { quit_ = true; };
+        input.windowClosed = nullptr;
+        input.shot = [this](const std::string& name) {
             screen_->requestScreenshot(options_.shotsDir + "/" + name + ".png");
         };
-        actions.quit = [this] { quit_ = true; };
-        return actions;
+        return input;
     }
 
+    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput()); }
+
     void handleEvents() {
-        Director& director = Director::instance();
-        for (const PlatformEvent& e : input_->pollEvents()) {
-            switch (e.type) {
-            case PlatformEventType::TouchBegan: director.dispatchTouchBegan(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::TouchMoved: director.dispatchTouchMoved(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::TouchEnded: director.dispatchTouchEnded(e.touchId, {e.x, e.y}); break;
-            case PlatformEventType::BackKey: backKey(); break;
-            case PlatformEventType::TextInput: EditBox::insertTextIntoActive(e.text); break;
-            case PlatformEventType::TextBackspace: EditBox::deleteBackwardInActive(); break;
-            case PlatformEventType::EnterBackground: enterBackground(); break;
-            case PlatformEventType::EnterForeground: enterForeground(); break;
-            case PlatformEventType::Resized: director.setFrameSize({e.x, e.y}); break;
-            case PlatformEventType::Quit: break; // a page is closed by the browser, not the game
-            }
-        }
+        const desktop::HostInput input = hostInput();
+        for (const PlatformEvent& e : input_->pollEvents()) desktop::dispatchPlatformEvent(e, input);
     }
 
     void collectShots() {
