@@ -1,5 +1,6 @@
 #include "desktop/HostInput.h"
 
+#include "desktop/HostServices.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/EditBox.h"
 
@@ -8,6 +9,12 @@ namespace desktop {
 using engine::Director;
 using engine::PlatformEventType;
 using engine::Vec2;
+
+void pressBackKey() {
+    HostServices* host = hostServices();
+    if (host && host->onBack()) return;
+    Director::instance().dispatchBackKey();
+}
 
 Vec2 designToPixels(Vec2 design) {
     const Director& director = Director::instance();

@@ -11,9 +11,13 @@
 
 namespace desktop {
 
+/// The back key: the host's own dialog takes it first (closing it), else the running scene.
+void pressBackKey();
+
 /// A host's own part of handling input.
 struct HostInput {
-    std::function<void()> backKey, enterBackground, enterForeground;
+    std::function<void()> backKey = pressBackKey;
+    std::function<void()> enterBackground, enterForeground;
     std::function<void()> quit;                          ///< a script's `quit`
     std::function<void()> windowClosed;                  ///< the user closed the window (null: ignored)
     std::function<void(const std::string& name)> shot;  ///< a script's `shot NAME`

@@ -207,12 +207,6 @@ private:
 
     // --- Input -------------------------------------------------------------------------------
 
-    void backKey() {
-        desktop::HostServices* host = desktop::hostServices();
-        if (host && host->onBack()) return;
-        Director::instance().dispatchBackKey();
-    }
-
     void enterBackground() {
         if (inBackground_) return;
         inBackground_ = true;
@@ -229,9 +223,9 @@ private:
         else Director::instance().resume();
     }
 
-    desktop::HostInput hostInput() {
+    // Built once: the event loop asks it every frame.
+    desktop::HostInput makeHostInput() {
         desktop::HostInput input;
-        input.backKey = [this] { backKey(); };
         input.enterBackground = [this] { enterBackground(); };
         input.enterForeground = [this] { enterForeground(); };
         input.quit = [this] { quit_ = true; };
@@ -242,11 +236,10 @@ private:
         return input;
     }
 
-    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput()); }
+    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput_); }
 
     void handleWindowEvents() {
-        const desktop::HostInput input = hostInput();
-        for (const PlatformEvent& e : window_->pollEvents()) desktop::dispatchPlatformEvent(e, input);
+        for (const PlatformEvent& e : window_->pollEvents()) desktop::dispatchPlatformEvent(e, hostInput_);
     }
 
     // --- The loop ----------------------------------------------------------------------------
@@ -341,6 +334,7 @@ private:
     std::unique_ptr<SceneRenderer> screen_;
     std::unique_ptr<Application> app_;
     desktop::RunStats stats_;
+    desktop::HostInput hostInput_ = makeHostInput();
     bool quit_ = false;
     bool inBackground_ = false;
 };

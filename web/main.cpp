@@ -230,12 +230,6 @@ private:
         }
     }
 
-    void backKey() {
-        desktop::HostServices* host = desktop::hostServices();
-        if (host && host->onBack()) return;
-        Director::instance().dispatchBackKey();
-    }
-
     void enterBackground() {
         if (inBackground_) return;
         inBackground_ = true;
@@ -249,9 +243,9 @@ private:
         app_->applicationWillEnterForeground();
     }
 
-    desktop::HostInput hostInput() {
+    // Built once: the event loop asks it every frame.
+    desktop::HostInput makeHostInput() {
         desktop::HostInput input;
-        input.backKey = [this] { backKey(); };
         input.enterBackground = [this] { enterBackground(); };
         input.enterForeground = [this] { enterForeground(); };
         input.quit = [this] { quit_ = true; };
@@ -262,11 +256,10 @@ private:
         return input;
     }
 
-    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput()); }
+    desktop::ScriptActions scriptActions() { return desktop::scriptActionsFor(hostInput_); }
 
     void handleEvents() {
-        const desktop::HostInput input = hostInput();
-        for (const PlatformEvent& e : input_->pollEvents()) desktop::dispatchPlatformEvent(e, input);
+        for (const PlatformEvent& e : input_->pollEvents()) desktop::dispatchPlatformEvent(e, hostInput_);
     }
 
     void collectShots() {
@@ -297,6 +290,7 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<desktop::ScriptPlayer> player_;
     desktop::RunStats stats_;
+    desktop::HostInput hostInput_ = makeHostInput();
     std::chrono::steady_clock::time_point last_;
     long frames_ = 0;
     const void* lastScene_ = nullptr;
