@@ -9,6 +9,8 @@
 #include "desktop/RunnerOptions.h"
 #include "desktop/host/HostDialogLayer.h"
 #include "desktop/host/HostLook.h"
+#include "desktop/host/HostMessages.h"
+#include "engine/device/Device.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -246,7 +248,8 @@ void DesktopHost::open(int action, const std::string& link) {
 
 // --- Toasts and dialogs ---------------------------------------------------------------------
 
-void DesktopHost::showToast(const std::string& text) {
+void DesktopHost::showToast(const std::string& sent) {
+    const std::string text = localizedMessage(sent, Device::language());
     toasts_.push_back(text);
     Scene* scene = Director::instance().runningScene();
     if (!scene) return;

@@ -17,9 +17,10 @@ namespace desktop::host {
 class HostDialogLayer;
 
 /// Serves the game's requests as a phone host would. Every request is written to the host log
-/// (one line: code, tag, text; other lines start with "#"). Messages (7) show as toasts; yes/no
-/// questions (3) and the exit confirmation (16) as an in-game dialog whose answer comes back
-/// through `QVUtils::cppcallback` on the game thread. Links (1), mails (2), rating requests
+/// (one line: code, tag, text; other lines start with "#"). Messages (7) show as toasts, the game's
+/// known fixed messages in the device language (HostMessages.h); yes/no questions (3) and the
+/// exit confirmation (16) as an in-game dialog whose answer comes back through
+/// `QVUtils::cppcallback` on the game thread. Links (1), mails (2), rating requests
 /// (22, 23), the award page (29) and the for-parents pages (63) wait behind a parents' check (a
 /// number written in words to be typed in digits); only a right answer opens them, which means a
 /// "# opened" log line, and with a real display `xdg-open` with the link as its one argument
@@ -64,7 +65,7 @@ public:
     const std::string& parentsAnswer() const { return checkAnswer_; }
     /// The links opened so far (after a right answer).
     const std::vector<std::string>& openedLinks() const { return opened_; }
-    /// The texts shown as toasts so far.
+    /// The texts shown as toasts so far, as shown (in the device language).
     const std::vector<std::string>& toasts() const { return toasts_; }
 
     /// The link a guarded request would open: the link (1), a mailto: link (2), the store link
@@ -89,7 +90,7 @@ private:
 
     void writeLog(const std::string& line);
     void logRequest(int action, int tag, const std::string& args);
-    void showToast(const std::string& text);
+    void showToast(const std::string& sent);
     void showNextDialog();
     void answerDialog(const DialogRequest& request, bool confirmed, const std::string& typed);
     void open(int action, const std::string& link);

@@ -6,7 +6,9 @@
 
 #include "desktop/host/DesktopHost.h"
 #include "desktop/host/HostDialogLayer.h"
+#include "desktop/host/HostMessages.h"
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/egl/HeadlessContext.h"
 #include "engine/scene/Director.h"
@@ -34,6 +36,8 @@ protected:
         engine::FileUtils::instance().setAssetRoot(BELVORA_ASSET_DIR);
         engine::Director& director = engine::Director::instance();
         director.reset();
+        language = engine::Device::language();
+        engine::Device::setLanguage(engine::LanguageType::English);
         director.setFrameSize({720, 1280});
         director.setDesignResolution({768, 1152});
         director.runWithScene(engine::Scene::create());
@@ -53,6 +57,7 @@ protected:
         game::QVUtils::setHostBridge(nullptr);
         engine::Director::instance().reset();
         host.reset();
+        engine::Device::setLanguage(language);
         engine::setLogSink({});
     }
     void frame() {
@@ -63,6 +68,7 @@ protected:
 
     std::unique_ptr<DesktopHost> host;
     std::vector<std::string> handedOn;
+    engine::LanguageType language = engine::LanguageType::English;
 };
 
 TEST_F(DesktopHostTest, LinksOpenOnlyAfterTheRightAnswer) {
@@ -182,6 +188,34 @@ TEST_F(DesktopHostTest, MessagesAreToastsAndTextRequestsGetDesktopAnswers) {
     EXPECT_TRUE(game::QVUtils::isNetworkAvailable());
     EXPECT_FALSE(game::QVUtils::isMoreGameEnabled());
     EXPECT_FALSE(game::QVUtils::backPressed());
+}
+
+// The game sends its fixed messages in English; the host shows them in the device language.
+TEST_F(DesktopHostTest, KnownMessagesShowInTheDeviceLanguage) {
+    engine::Device::setLanguage(engine::LanguageType::Chinese);
+    game::JNICommon::saveToAppSucess();
+    game::QVUtils::showMessage("Something the host has never heard of");
+    ASSERT_EQ(host->toasts().size(), 2u);
+    EXPECT_EQ(host->toasts()[0], "图片已保存到相册啦！");
+    EXPECT_EQ(host->toasts()[1], "Something the host has never heard of");
+
+    using desktop::host::localizedMessage;
+    using engine::LanguageType;
+    const std::string saved = game::JNICommon::kSavedToAlbumMessage;
+    const struct {
+        std::string sent;
+        LanguageType language;
+        std::string shown;
+    } cases[] = {
+        {saved, LanguageType::Chinese, "图片已保存到相册啦！"},
+        {saved, LanguageType::English, saved},
+        {saved, LanguageType::French, saved},
+        {saved + " ", LanguageType::Chinese, saved + " "}, // only the exact text is known
+        {"", LanguageType::Chinese, ""},
+        {"输出成功", LanguageType::Chinese, "输出成功"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localizedMessage(c.sent, c.language), c.shown) << "[" << c.sent << "]";
 }
 
 } // namespace
