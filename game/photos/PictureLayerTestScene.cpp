@@ -14,22 +14,55 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/photos/PictureLayer.h"
 #include "game/photos/PictureLocalHandle.h"
+#include "game/screens/StartLayer.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kBackgroundZ = 11;
-constexpr int kFrameMenuZ = 10;
 constexpr int kToolMenuZ = 13;
-constexpr float kPhotoRaise = 22;
 constexpr int kSampleWidth = 327, kSampleHeight = 485;
+// What the frames' borders, corner stars and hangers reach beyond their rectangles.
+constexpr float kFrameBorder = 30, kFrameHanger = 60;
 
 // Sample pictures: a default frame picture under a coloured veil, so each looks different.
 constexpr engine::Color4B kSampleVeils[] = {
     {255, 120, 160, 110}, {120, 200, 255, 110}, {170, 255, 140, 110},
     {255, 220, 90, 110},  {200, 140, 255, 110}, {255, 160, 90, 110},
 };
+
+engine::Vec2 visibleCentre() {
+    const engine::Director& director = engine::Director::instance();
+    return director.visibleOrigin() + engine::Vec2{director.visibleSize().width / 2, director.visibleSize().height / 2};
+}
+
+// As on the start screen: the wall shrinks about the screen's centre until its frames fit.
+float wallScaleForScreen() {
+    const engine::Size visible = engine::Director::instance().visibleSize();
+    const engine::Vec2 centre = visibleCentre();
+    float halfWidth = 0, halfHeight = 0;
+    for (int i = 1; i <= PictureLocalHandle::kFrameCount; ++i) {
+        const engine::Rect r = PictureLayerTestScene::frameRect(i);
+        halfWidth = std::max({halfWidth, centre.x - (r.minX() - kFrameBorder), r.maxX() + kFrameBorder - centre.x});
+        halfHeight = std::max({halfHeight, centre.y - (r.minY() - kFrameBorder),
+                               r.maxY() + kFrameHanger - centre.y});
+    }
+    float scale = 1;
+    if (halfWidth > 0) scale = std::min(scale, (visible.width / 2 - StartLayer::kWallMargin) / halfWidth);
+    if (halfHeight > 0) scale = std::min(scale, (visible.height / 2 - StartLayer::kWallMargin) / halfHeight);
+    return scale;
+}
+
+// A photo hangs from its top centre, scaled to cover its frame; what would reach past the frame's
+// sides or below its bottom is cut off, so only the frame's window shows it.
+void cropToFrame(engine::Sprite* photo, const engine::Rect& frame) {
+    const float scale = photo->scale();
+    if (scale <= 0) return;
+    const engine::Rect whole = photo->textureRect();
+    const float width = std::min(whole.size.width, frame.size.width / scale);
+    const float height = std::min(whole.size.height, (frame.size.height + StartLayer::kPhotoRaise) / scale);
+    photo->setTextureRect({whole.origin.x + (whole.size.width - width) / 2, whole.origin.y, width, height});
+}
 
 std::string defaultFramePicture(int frameIdx) { return "photo_defFrame" + std::to_string(frameIdx) + ".jpg"; }
 
@@ -55,30 +88,32 @@ PictureLayerTestScene* PictureLayerTestScene::create() {
     return engine::createWith(new PictureLayerTestScene, [](PictureLayerTestScene* layer) { return layer->init(); });
 }
 
-engine::Rect PictureLayerTestScene::frameRect(int frameIdx) {
-    switch (frameIdx) {
-    case 1: return {135, 858, 187, 188};
-    case 2: return {112, 542, 165, 159};
-    case 3: return {331, 658, 180, 181};
-    default: return {475, 853, 159, 161};
-    }
-}
+engine::Rect PictureLayerTestScene::frameRect(int frameIdx) { return StartLayer::getPhotoBtnRectWithIdx(frameIdx); }
 
 bool PictureLayerTestScene::init() {
     if (!engine::Layer::init()) return false;
     engine::Director& director = engine::Director::instance();
     const engine::Vec2 origin = director.visibleOrigin();
-    const engine::Size visible = director.visibleSize();
 
-    if (engine::Sprite* background = engine::Sprite::create("start_bg.png")) {
-        background->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
-        addChild(background, kBackgroundZ);
+    // The room behind everything; the wall (the frames in front of their photos, and a button
+    // over each frame) in a node of its own that shrinks on narrow screens.
+    const engine::Vec2 centre = visibleCentre();
+    if (engine::Sprite* room = engine::Sprite::create("start_bg.png")) {
+        room->setPosition(centre);
+        addChild(room, StartLayer::kRoomZ);
     }
-
+    wall_ = engine::Node::create();
+    if (!wall_) return false;
+    wall_->setPosition(centre);
+    wall_->setScale(wallScaleForScreen());
+    addChild(wall_, 0);
+    // The wall's children stand at their design places, less the centre it shrinks about.
+    if (engine::Sprite* framesPicture = engine::Sprite::create("start_frames.png"))
+        wall_->addChild(framesPicture, StartLayer::kBackgroundZ);
     engine::Menu* frames = engine::Menu::create();
     if (!frames) return false;
-    frames->setTouchPriority(-1);
-    frames->setPosition({0, 0});
+    frames->setTouchPriority(StartLayer::kPhotoMenuPriority);
+    frames->setPosition(-centre);
     for (int i = 1; i <= PictureLocalHandle::kFrameCount; ++i) {
         showPhoto(i);
         engine::Sprite* image = engine::Sprite::create("start_photoBtn.png");
@@ -93,7 +128,7 @@ bool PictureLayerTestScene::init() {
         if (size.width > 0 && size.height > 0) button->setScale(r.size.width / size.width, r.size.height / size.height);
         frames->addChild(button, 0, i);
     }
-    addChild(frames, kFrameMenuZ);
+    wall_->addChild(frames, StartLayer::kPhotoMenuZ);
 
     engine::MenuItemLabel* add = engine::MenuItemLabel::create("+ photo", "ec.ttf", 36, [this](engine::MenuItem*) { addSamplePhoto(); });
     if (add) {
@@ -117,10 +152,11 @@ void PictureLayerTestScene::showPhoto(int frameIdx) {
     const engine::Rect r = frameRect(frameIdx);
     const engine::Size size = picture->contentSize();
     picture->setAnchorPoint({0.5f, 1});
-    picture->setPosition({r.midX(), r.maxY() + kPhotoRaise});
+    picture->setPosition(engine::Vec2{r.midX(), r.maxY() + StartLayer::kPhotoRaise} - visibleCentre());
     if (size.width > 0 && size.height > 0)
         picture->setScale(std::max(r.size.width / size.width, r.size.height / size.height));
-    addChild(picture, 4 - frameIdx, frameIdx);
+    cropToFrame(picture, r);
+    wall_->addChild(picture, StartLayer::kFrameCount - frameIdx, frameIdx);
     slot = picture;
 }
 

@@ -12,11 +12,12 @@ namespace game {
 
 class PictureLayer;
 
-/// The start screen's wall without the rest of the start screen: the four frames' pictures under
-/// "start_bg.png", a frame button over each that opens the photo pop-up for it, and a small
-/// "+ photo" button that stores a sample picture as a new waiting photo, the way the share
-/// pop-up saves one (a free photo number, the file first, then the index). A frame that changed
-/// shows its new picture when the pop-up closes.
+/// The start screen's wall without the rest of the start screen: the room "start_bg.png" behind,
+/// the frames "start_frames.png" in front of the four frames' pictures (the wall shrinking on
+/// narrow screens as the start screen's does), a frame button over each that opens the photo
+/// pop-up for it, and a small "+ photo" button that stores a sample picture as a new waiting
+/// photo, the way the share pop-up saves one (a free photo number, the file first, then the
+/// index). A frame that changed shows its new picture when the pop-up closes.
 class PictureLayerTestScene : public engine::Layer, public PictureLayerDelegate {
 public:
     /// A scene holding a new wall, or null. With `openFrame` 1 to 4 that frame's pop-up opens at
@@ -45,7 +46,8 @@ protected:
 private:
     void showPhoto(int frameIdx);
 
-    engine::Sprite* photos_[4] = {}; // children
+    engine::Node* wall_ = nullptr;   // child: the frames, their photos and buttons
+    engine::Sprite* photos_[4] = {}; // children of the wall
     int samplesMade_ = 0;
     int closeCount_ = 0;
 };
