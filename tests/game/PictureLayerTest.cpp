@@ -12,6 +12,7 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/VXAudio.h"
@@ -20,6 +21,7 @@
 #include "game/photos/PictureLocalHandle.h"
 #include "game/photos/PictureSprite.h"
 #include "game/screens/SoundMenuItem.h"
+#include "game/screens/StartLayer.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -428,6 +430,49 @@ TEST_F(PictureLayerTest, OnlyTheFourFramesCanBeServed) {
         EXPECT_EQ(PictureLayer::createByBtnId(frame), nullptr);
     }
     EXPECT_TRUE(logged("PictureLayer: there is no frame 5"));
+}
+
+// The wall scene is drawn as the start screen's wall: the room behind, then the photos, then the
+// frames picture whose windows show them, each photo cut to its own frame.
+TEST_F(PictureLayerTest, TheWallSceneShowsItsPhotosThroughTheFramesInFrontOfTheRoom) {
+    game::PictureLayerTestScene* wall = game::PictureLayerTestScene::create();
+    ASSERT_NE(wall, nullptr);
+    screen_->addChild(wall);
+    auto& cache = engine::TextureCache::instance();
+    engine::Texture2D* room = cache.textureForKey("start_bg.png");
+    engine::Texture2D* frames = cache.textureForKey("start_frames.png");
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_NE(wall->photo(1), nullptr);
+    engine::Node* photos = wall->photo(1)->parent();
+
+    auto childWith = [](engine::Node* parent, engine::Texture2D* texture) -> engine::Node* {
+        for (engine::Node* child : parent->children())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->texture() == texture) return sprite;
+        return nullptr;
+    };
+    // The z-order, among the wall scene's own children, of the branch holding `node`.
+    auto branchZ = [wall](engine::Node* node) {
+        while (node->parent() && node->parent() != wall) node = node->parent();
+        return node->zOrder();
+    };
+    engine::Node* roomSprite = childWith(wall, room);
+    ASSERT_NE(roomSprite, nullptr) << "the room is on the wall scene";
+    EXPECT_LT(roomSprite->zOrder(), branchZ(wall->photo(1))) << "the room is behind the photos";
+    engine::Node* framesSprite = childWith(photos, frames);
+    ASSERT_NE(framesSprite, nullptr) << "the frames stand with the photos";
+    for (int i = 1; i <= game::StartLayer::kFrameCount; ++i) {
+        ASSERT_NE(wall->photo(i), nullptr);
+        EXPECT_EQ(wall->photo(i)->parent(), photos);
+        EXPECT_LT(wall->photo(i)->zOrder(), framesSprite->zOrder()) << "photo " << i << " behind the frames";
+        EXPECT_EQ(game::PictureLayerTestScene::frameRect(i), game::StartLayer::getPhotoBtnRectWithIdx(i));
+        // Cut to its frame: no wider than the frame, no taller than the frame and its hanger room.
+        const engine::Rect r = game::PictureLayerTestScene::frameRect(i);
+        const engine::Size size = wall->photo(i)->contentSize();
+        const float scale = wall->photo(i)->scale();
+        EXPECT_LE(size.width * scale, r.size.width + 0.5f) << "photo " << i;
+        EXPECT_LE(size.height * scale, r.size.height + game::StartLayer::kPhotoRaise + 0.5f) << "photo " << i;
+    }
 }
 
 TEST_F(PictureLayerTest, TheWallSceneStoresSamplesAndRefreshesAChangedFrame) {
