@@ -11,7 +11,10 @@
 // presentation ("present_longest_ms"), the start screen that opens the level select
 // ("start_longest_ms"; "level_select_opens_ms" is the longest frame after the curtain, when the
 // level select opens), the presentation again and copy-mode play ("copy_play_longest_ms").
-// "screens_longest_ms" is the longest frame under the curtain of any change.
+// "screens_longest_ms" is the longest frame under the curtain of any change. Between the play
+// frames and the rebuild, a finger brushes rouge on a cheek for kPaintFrames frames, as a child
+// paints: "painting_ms_per_frame" (mean) and "painting_median_ms" (a canvas of the princess
+// changes every frame, so her layers cannot all be drawn from the renderer's copy).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,6 +51,7 @@ using namespace engine;
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kCurtainFrames = 300; // the curtain is gone after about 3.2 s
 constexpr int kPlayFrames = 200;
+constexpr int kPaintFrames = 240;
 
 std::string assetFolder() {
     if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
@@ -78,6 +82,33 @@ Layer* shownScreen() {
             shown = static_cast<Layer*>(child);
     }
     return shown;
+}
+
+// A design point (768 x 1152, origin bottom-left) in the frame's pixels (origin top-left).
+Vec2 designToPixels(Vec2 design) {
+    Director& director = Director::instance();
+    const Rect viewport = director.viewportRect();
+    return {viewport.origin.x + design.x * director.viewScaleX(),
+            director.frameSize().height - (viewport.origin.y + design.y * director.viewScaleY())};
+}
+
+// Picks the rouge (first tool page) and brushes back and forth across the right cheek.
+std::vector<double> paintRouge() {
+    Director& director = Director::instance();
+    director.dispatchTouchBegan(0, designToPixels({632, 106}));
+    frameMs();
+    director.dispatchTouchEnded(0, designToPixels({632, 106}));
+    for (int i = 0; i < 96; ++i) frameMs(); // the pen's table opens
+    std::vector<double> painting;
+    director.dispatchTouchBegan(0, designToPixels({475, 584}));
+    for (int i = 0; i < kPaintFrames; ++i) {
+        const float phase = float(i % 60) / 60.f;
+        const float x = 475 + 50 * (phase < 0.5f ? 2 * phase : 2 - 2 * phase);
+        director.dispatchTouchMoved(0, designToPixels({x, 584}));
+        painting.push_back(frameMs());
+    }
+    director.dispatchTouchEnded(0, designToPixels({475, 584}));
+    return painting;
 }
 
 bool curtainShown() {
@@ -134,11 +165,12 @@ void BM_PlayScene(benchmark::State& state) {
     std::unique_ptr<Application> app = game::createGameApplication();
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
-    std::vector<double> curtain, play, rebuild;
+    std::vector<double> curtain, play, painting, rebuild;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
+        painting = paintRouge();
         game::MainGameLayer* shown = nullptr;
         for (Node* child : director.runningScene()->children())
             if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) shown = layer;
@@ -159,6 +191,10 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["ms_per_frame"] = total / double(play.size());
     state.counters["median_ms"] = percentile(play, 0.5);
     state.counters["p99_ms"] = percentile(play, 0.99);
+    double paintingTotal = 0;
+    for (double ms : painting) paintingTotal += ms;
+    state.counters["painting_ms_per_frame"] = paintingTotal / double(painting.size());
+    state.counters["painting_median_ms"] = percentile(painting, 0.5);
     state.counters["draw_calls"] = screen.lastFrameStats().drawCalls;
     state.counters["first_frame_ms"] = curtain.front();
     state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());

@@ -41,13 +41,15 @@ unsigned RunStats::maxDrawCalls() const {
 }
 
 std::string RunStats::toJson() const {
-    char text[640];
+    char text[768];
     std::snprintf(text, sizeof text,
                   "{\n  \"frames\": %zu,\n  \"framesRun\": %zu,\n  \"wallMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"gameThreadCpuMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
-                  "  \"drawCallsPerFrame\": {\"median\": %.1f, \"max\": %u},\n  \"textureBytesPeak\": %zu\n}\n",
+                  "  \"drawCallsPerFrame\": {\"median\": %.1f, \"max\": %u},\n  \"textureBytesPeak\": %zu,\n"
+                  "  \"framesFromCopy\": %u,\n  \"copiesTaken\": %u\n}\n",
                   frames(), framesRun_, wallMsPercentile(50), wallMsPercentile(99), threadCpuMsPercentile(50),
-                  threadCpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_);
+                  threadCpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_, framesFromCopy_,
+                  copiesTaken_);
     return text;
 }
 

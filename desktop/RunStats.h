@@ -18,6 +18,11 @@ public:
     size_t framesRun() const { return framesRun_; }
     /// Texture bytes alive at their peak.
     void setTexturePeakBytes(size_t bytes) { texturePeak_ = bytes; }
+    /// Frames that drew their unchanged opening from the renderer's copy, and copies taken.
+    void setFrameCopies(unsigned framesFromCopy, unsigned copiesTaken) {
+        framesFromCopy_ = framesFromCopy;
+        copiesTaken_ = copiesTaken;
+    }
 
     size_t frames() const { return wallMs_.size(); }
     /// The value at `percentile` (0 to 100) of the frames' wall times (nearest rank; 0 with no
@@ -29,7 +34,7 @@ public:
     unsigned maxDrawCalls() const;
 
     /// {"frames" (measured), "framesRun" (all), "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
-    ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak"}.
+    ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak", "framesFromCopy", "copiesTaken"}.
     std::string toJson() const;
 
 private:
@@ -37,6 +42,7 @@ private:
     std::vector<unsigned> drawCalls_;
     size_t texturePeak_ = 0;
     size_t framesRun_ = 0;
+    unsigned framesFromCopy_ = 0, copiesTaken_ = 0;
 };
 
 /// The CPU time the calling thread has used, in milliseconds (CLOCK_THREAD_CPUTIME_ID).

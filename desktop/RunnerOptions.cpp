@@ -62,6 +62,7 @@ const char* runnerUsage() {
            "  --frames N          stop after N frames\n"
            "  --shots DIR         where 'shot NAME' writes NAME.png (default: .; made if missing)\n"
            "  --draw-shots-only   with --headless --script: draw only the frames shots take\n"
+           "  --draw-in-full      draw every batch of every frame (no copy of a frame's unchanged opening)\n"
            "  --host-log FILE     log the host's bridge requests to FILE\n"
            "  --learn-screen-pictures FILE\n"
            "                      at exit, add the pictures each screen built asked for to FILE\n"
@@ -86,6 +87,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out, s
         if (arg == "--headless") options.headless = true;
         else if (arg == "--demo") options.demo = true;
         else if (arg == "--draw-shots-only") options.drawShotsOnly = true;
+        else if (arg == "--draw-in-full") options.drawInFull = true;
         else if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--version") options.version = true;
         else if (arg == "--script") { if (!value(v)) return false; options.scriptPath = v; }

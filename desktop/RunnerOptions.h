@@ -21,6 +21,7 @@ struct RunnerOptions {
     long frames = -1;        ///< --frames N (-1: no limit of its own)
     std::string shotsDir = "."; ///< --shots DIR (made with its parents when missing)
     bool drawShotsOnly = false; ///< --draw-shots-only: a headless script draws only its shots' frames
+    bool drawInFull = false;    ///< --draw-in-full: no copy of the batches frames open with
     std::string hostLogPath; ///< --host-log FILE (for the host services)
     std::string learnScreenPicturesPath; ///< --learn-screen-pictures FILE: add each screen's pictures at exit
     bool demo = false;       ///< --demo

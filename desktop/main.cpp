@@ -186,6 +186,7 @@ private:
         director.setFrameSize({float(size.width), float(size.height)});
         director.setClock(scripted_ || options_.headless ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
         screen_ = std::make_unique<SceneRenderer>(*context_);
+        screen_->renderer().framePrefixCache().setEnabled(!options_.drawInFull);
         director.setFrameRenderer(screen_.get());
     }
 
@@ -303,6 +304,8 @@ private:
         }
         if (!options_.statsPath.empty()) {
             stats_.setTexturePeakBytes(Texture2D::peakBytes());
+            const FramePrefixCache::Counts& copies = screen_->renderer().framePrefixCache().counts();
+            stats_.setFrameCopies(copies.framesFromCopy, copies.copiesTaken);
             const std::string json = stats_.toJson();
             if (!writeFileAtomically(options_.statsPath, json)) status = 1;
         }

@@ -55,7 +55,7 @@ void keepFreedMemoryForReuse() {
 
 } // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : prefixCache_([this](const DrawBatch& batch) { drawBatch(batch); }) {
     keepFreedMemoryForReuse();
     vertices_.reserve(4096);
 }
@@ -105,10 +105,14 @@ void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Colo
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    prefixCache_.beginFrame(viewport, framebuffer, clearColor);
 }
 
 void Renderer::endFrame() {
-    flush();
+    submitBatch();
+    prefixCache_.endFrame();
     if (!stencilLevels_.empty()) {
         log("Renderer: %d stencil clips were left open at the end of the frame", stencilDepth());
         stencilLevels_.clear();
@@ -162,7 +166,7 @@ void Renderer::prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc bl
     const bool same = batchOpen_ && batchTexture_.get() == texture && batchProgram_.get() == program &&
                       batchBlend_ == blend;
     if (!same || vertices_.size() + vertexCount > kMaxBatchVertices) {
-        flush();
+        submitBatch();
         batchTexture_ = texture;
         batchProgram_ = program;
         batchBlend_ = blend;
@@ -197,35 +201,63 @@ void Renderer::drawTriangles(const V3F_C4B_T2F* vertices, size_t count, Texture2
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) {
-        segments_.clear();
-        batchOpen_ = false;
-        batchTexture_.reset();
-        batchProgram_.reset();
-        return;
+    submitBatch();
+    prefixCache_.interrupt();
+}
+
+bool Renderer::isComparable(GLProgram* program) const {
+    ProgramCache& programs = ProgramCache::instance();
+    return stencilLevels_.empty() && !writingStencil_ &&
+           (program == programs.program(StandardProgram::PositionTextureColor) ||
+            program == programs.program(StandardProgram::PositionColor));
+}
+
+// Sends the open batch, unless the frame's opening is drawn from the cache's copy.
+void Renderer::submitBatch() {
+    if (!vertices_.empty()) {
+        DrawBatch batch;
+        batch.program = batchProgram_.get();
+        batch.texture = batchTexture_.get();
+        batch.blend = batchBlend_;
+        batch.projection = projection();
+        batch.vertices = vertices_.data();
+        batch.vertexCount = vertices_.size();
+        batch.runs = segments_.data();
+        batch.runCount = segments_.size();
+        const bool screenPass = targets_.empty();
+        if (!screenPass || prefixCache_.offer(batch, isComparable(batch.program))) drawBatch(batch);
     }
+    vertices_.clear();
+    segments_.clear();
+    batchOpen_ = false;
+    batchTexture_.reset();
+    batchProgram_.reset();
+}
+
+void Renderer::drawBatch(const DrawBatch& batch) {
     if (!vertexBuffer_) createBuffers();
-    GLProgram* program = batchProgram_.get();
+    GLProgram* program = batch.program;
     // Looked up before use(): building a program on first request makes it current.
     const bool alphaTest = writingStencil_ &&
                            program == ProgramCache::instance().program(StandardProgram::PositionTextureColorAlphaTest);
     program->use();
-    program->setUniformsForBuiltins(projection(), kIdentity);
+    program->setUniformsForBuiltins(batch.projection, kIdentity);
     if (alphaTest) program->setUniform1f(program->uniformLocation(glnames::alphaValue), stencilAlphaThreshold_);
-    GLStateCache::bindTexture(batchTexture_ ? batchTexture_->name() : 0);
-    GLStateCache::applyBlend(batchBlend_);
+    GLStateCache::bindTexture(batch.texture ? batch.texture->name() : 0);
+    GLStateCache::applyBlend(batch.blend);
 
     // Updated in place: re-specifying the storage every flush makes the driver allocate and free
     // it each time (page faults on the game thread), and drivers keep earlier draws' data safe.
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(V3F_C4B_T2F)), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(batch.vertexCount * sizeof(V3F_C4B_T2F)), batch.vertices);
     GLsizei indexCount = 0;
-    if (segments_.size() == 1 && segments_.front().quads) {
+    if (batch.runCount == 1 && batch.runs[0].quads) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-        indexCount = GLsizei(vertices_.size() / 4 * 6);
+        indexCount = GLsizei(batch.vertexCount / 4 * 6);
     } else {
         indices_.clear();
-        for (const Segment& segment : segments_) {
+        for (size_t r = 0; r < batch.runCount; ++r) {
+            const Segment& segment = batch.runs[r];
             if (segment.quads) {
                 appendQuadIndices(indices_, segment.first, segment.count / 4);
                 continue;
@@ -250,36 +282,43 @@ void Renderer::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++stats_.drawCalls;
-
-    vertices_.clear();
-    segments_.clear();
-    batchOpen_ = false;
-    batchTexture_.reset();
-    batchProgram_.reset();
 }
 
 void Renderer::invalidateState() {
+    flush();
     GLStateCache::invalidate();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     applyStencilState(); // raw GL may have changed stencil or colour masks
 }
 
-void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
-void Renderer::bindTexture(unsigned texture) { GLStateCache::bindTexture(texture); }
-void Renderer::useProgram(GLProgram* program) { if (program) program->use(); }
+void Renderer::applyBlend(BlendFunc blend) {
+    flush();
+    GLStateCache::applyBlend(blend);
+}
+
+void Renderer::bindTexture(unsigned texture) {
+    flush();
+    GLStateCache::bindTexture(texture);
+}
+
+void Renderer::useProgram(GLProgram* program) {
+    flush();
+    if (program) program->use();
+}
+
 void Renderer::countDrawCall() {
     ++stats_.drawCalls;
     if (!targets_.empty() && targets_.back().texture) targets_.back().texture->setWhollyVisible();
 }
 
 void Renderer::pushProjection(const Mat4& projection) {
-    flush();
+    submitBatch();
     projections_.push_back(projection);
 }
 
 void Renderer::popProjection() {
-    flush();
+    submitBatch();
     if (projections_.size() > 1) projections_.pop_back();
     else log("Renderer: popProjection without a matching pushProjection");
 }
@@ -385,6 +424,7 @@ void Renderer::endStencilClip() {
 
 void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture) {
     flush();
+    if (texture) texture->markContentChanged();
     TargetState saved;
     saved.texture = texture;
     saved.width = width;
@@ -414,6 +454,7 @@ void Renderer::endTarget() {
     if (!stencilLevels_.empty()) log("Renderer: %d stencil clips were left open in a render target", stencilDepth());
     TargetState saved = std::move(targets_.back());
     targets_.pop_back();
+    if (saved.texture) saved.texture->markContentChanged();
     if (projections_.size() > 1) projections_.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
     glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);

@@ -10,28 +10,11 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/Image.h"
 #include "engine/render/Mat4.h"
+#include "engine/render/FramePrefixCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/Vertex.h"
 
 namespace engine {
-
-/// One vertex: position (3 floats), colour (4 bytes), texture coordinate (2 floats); 24 bytes.
-struct V3F_C4B_T2F {
-    float x = 0, y = 0, z = 0;
-    Color4B color;
-    float u = 0, v = 0;
-};
-static_assert(sizeof(V3F_C4B_T2F) == 24, "the vertex layout is shared with GL");
-
-/// Four vertices in triangle-strip order: bottom-left, bottom-right, top-left, top-right.
-struct V3F_C4B_T2F_Quad {
-    V3F_C4B_T2F bl, br, tl, tr;
-};
-
-/// A rectangle of pixels, origin at the bottom-left as GL counts.
-struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;
-    constexpr bool operator==(const Viewport&) const = default;
-};
 
 /// What one frame sent to GL.
 struct FrameStats {
@@ -119,6 +102,9 @@ public:
     const FrameStats& frameStats() const { return stats_; }
     /// Statistics of the last finished frame.
     const FrameStats& lastFrameStats() const { return lastStats_; }
+    /// The cache that draws the batches a frame opens with from a copy while they repeat
+    /// unchanged (on by default; the pixels are the same either way).
+    FramePrefixCache& framePrefixCache() { return prefixCache_; }
 
 private:
     struct StencilLevel {
@@ -133,13 +119,12 @@ private:
         Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
         int width = 0, height = 0;
     };
-    /// A run of queued vertices: quads (4 a quad) or separate triangles (3 a triangle).
-    struct Segment {
-        bool quads = true;
-        uint32_t first = 0, count = 0;
-    };
+    using Segment = VertexRun;
 
     void prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount);
+    void submitBatch();
+    void drawBatch(const DrawBatch& batch);
+    bool isComparable(GLProgram* program) const;
     GLProgram* stencilProgramFor(Texture2D* texture, GLProgram* program);
     void applyStencilState();
     unsigned activeStencilMask() const;
@@ -163,6 +148,7 @@ private:
     float stencilAlphaThreshold_ = 1;
     std::vector<TargetState> targets_;
     FrameStats stats_, lastStats_;
+    FramePrefixCache prefixCache_;
 };
 
 } // namespace engine

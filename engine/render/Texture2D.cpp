@@ -14,8 +14,26 @@ namespace {
 size_t g_aliveBytes = 0;
 size_t g_peakBytes = 0;
 
-GLenum glFormat(TexturePixelFormat format) { return format == TexturePixelFormat::A8 ? GL_ALPHA : GL_RGBA; }
-int bytesPerPixel(TexturePixelFormat format) { return format == TexturePixelFormat::A8 ? 1 : 4; }
+uint64_t g_lastContentVersion = 0;
+void (*g_contentChangeHook)() = nullptr;
+
+GLenum glFormat(TexturePixelFormat format) {
+    switch (format) {
+    case TexturePixelFormat::A8: return GL_ALPHA;
+    case TexturePixelFormat::RGB888: return GL_RGB;
+    case TexturePixelFormat::RGBA8888: break;
+    }
+    return GL_RGBA;
+}
+
+int bytesPerPixel(TexturePixelFormat format) {
+    switch (format) {
+    case TexturePixelFormat::A8: return 1;
+    case TexturePixelFormat::RGB888: return 3;
+    case TexturePixelFormat::RGBA8888: break;
+    }
+    return 4;
+}
 
 Rect intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
@@ -123,14 +141,16 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
         log("Texture2D: invalid texture size %d x %d (largest %d)", width, height, maxSize);
         return false;
     }
+    if (name_) markContentChanged();
     releaseGL();
+    contentVersion_ = ++g_lastContentVersion;
     glGenTextures(1, &name_);
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format)), width, height, 0, glFormat(format), GL_UNSIGNED_BYTE, data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    setFilter(GL_LINEAR);
+    applyFilter(GL_LINEAR);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         log("Texture2D: out of memory for a %d x %d texture", width, height);
         releaseGL();
@@ -150,6 +170,7 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
 
 void Texture2D::updateData(const void* data, int x, int y, int width, int height) {
     if (!name_ || !data) return;
+    markContentChanged();
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, glFormat(format_), GL_UNSIGNED_BYTE, data);
@@ -157,7 +178,21 @@ void Texture2D::updateData(const void* data, int x, int y, int width, int height
     addVisibleRect(Rect{float(x), float(y), float(width), float(height)});
 }
 
+void Texture2D::markContentChanged() {
+    if (g_contentChangeHook) g_contentChangeHook();
+    contentVersion_ = ++g_lastContentVersion;
+}
+
+void Texture2D::setContentChangeHook(void (*hook)()) { g_contentChangeHook = hook; }
+
 void Texture2D::setFilter(int filter) {
+    if (filter == filter_) return;
+    markContentChanged(); // sampled differently: the same texels no longer draw the same pixels
+    applyFilter(filter);
+}
+
+void Texture2D::applyFilter(int filter) {
+    filter_ = filter;
     GLStateCache::bindTexture(name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -15,6 +15,7 @@ class Image;
 enum class TexturePixelFormat {
     RGBA8888, ///< four bytes a pixel
     A8,       ///< one byte a pixel, read by shaders as alpha
+    RGB888,   ///< three bytes a pixel, alpha reads as 1 (copies of a framebuffer without alpha)
 };
 
 /// A 2D texture. Row 0 of the uploaded data is texture coordinate t = 0. Filtering is linear by
@@ -67,6 +68,15 @@ public:
     /// True when every texel has alpha 255 (known for uploaded pictures only).
     bool isOpaque() const { return opaque_; }
 
+    /// Names this texture's texels: a new number whenever they may have changed (upload, update,
+    /// a filter change, drawing into it), never the same for two textures.
+    uint64_t contentVersion() const { return contentVersion_; }
+    /// Records that the texels are about to change (a canvas is drawn into or cleared). Calls
+    /// the change hook first, so that anything waiting to draw with the old texels does so.
+    void markContentChanged();
+    /// Sets the function called before the texels of any texture change (null for none).
+    static void setContentChangeHook(void (*hook)());
+
     /// Bytes held by all textures alive now.
     static size_t aliveBytes();
     /// The most bytes alive at once since the start (or the last reset).
@@ -77,6 +87,7 @@ public:
 private:
     Texture2D() = default;
     void setFilter(int filter);
+    void applyFilter(int filter);
     void releaseGL();
 
     unsigned name_ = 0;
@@ -84,6 +95,8 @@ private:
     TexturePixelFormat format_ = TexturePixelFormat::RGBA8888;
     bool premultiplied_ = false;
     bool opaque_ = false;
+    uint64_t contentVersion_ = 0;
+    int filter_ = 0;
     Rect visibleRect_;
     size_t byteSize_ = 0;
 };

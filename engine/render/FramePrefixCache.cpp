@@ -1,0 +1,260 @@
+#include "engine/render/FramePrefixCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+namespace {
+
+// A copy costs a screen of plain texels to draw and another to take: it is kept only for batches
+// that fill more than this many screens, most of them blended.
+constexpr double kWorthScreens = 1.5;
+// What one frame records at most; a longer opening is kept up to here.
+constexpr size_t kMaxEntries = 256;
+constexpr size_t kMaxVertices = 1 << 16;
+
+std::vector<FramePrefixCache*>& holdingCaches() {
+    static std::vector<FramePrefixCache*> caches;
+    return caches;
+}
+
+double triangleArea(Vec2 a, Vec2 b, Vec2 c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
+}
+
+} // namespace
+
+void FramePrefixCache::Record::clear() {
+    entries.clear();
+    vertices.clear();
+    runs.clear();
+    framebuffer = -1;
+}
+
+FramePrefixCache::FramePrefixCache(DrawFunction draw) : draw_(std::move(draw)) {
+    Texture2D::setContentChangeHook(&FramePrefixCache::textureWillChange);
+}
+
+FramePrefixCache::~FramePrefixCache() {
+    std::vector<FramePrefixCache*>& caches = holdingCaches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
+}
+
+void FramePrefixCache::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    interrupt();
+    enabled_ = enabled;
+    if (!enabled) releaseCopy();
+}
+
+void FramePrefixCache::releaseCopy() {
+    copy_.reset();
+    keptCount_ = 0;
+}
+
+void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor) {
+    interrupt();
+    current_.clear();
+    current_.viewport = viewport;
+    current_.framebuffer = framebuffer;
+    current_.clearColor = clearColor;
+    if (!(previous_.viewport == viewport) || previous_.framebuffer != framebuffer ||
+        !(previous_.clearColor == clearColor)) {
+        previous_.clear();
+        keptCount_ = 0;
+    }
+    recording_ = enabled_;
+    repeating_ = enabled_;
+    holding_ = enabled_ && keptCount_ > 0;
+    if (holding_) holdingCaches().push_back(this);
+}
+
+bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
+    if (!recording_) return true;
+    if (!comparable || !record(batch)) {
+        interrupt();
+        return true;
+    }
+    const size_t index = current_.entries.size() - 1;
+    if (repeating_ && repeatsPrevious(index)) {
+        if (!holding_) return true;
+        if (index + 1 < keptCount_) return false;
+        holding_ = false;
+        drawCopy();
+        return false;
+    }
+    endRepeatedRun();
+    return true;
+}
+
+void FramePrefixCache::interrupt() {
+    if (!recording_) return;
+    endRepeatedRun();
+    recording_ = false;
+}
+
+void FramePrefixCache::endFrame() {
+    interrupt();
+    std::swap(previous_, current_);
+    for (Entry& entry : previous_.entries) entry.texture.reset();
+    current_.clear();
+}
+
+bool FramePrefixCache::record(const DrawBatch& batch) {
+    if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices)
+        return false;
+    Entry entry;
+    entry.program = batch.program;
+    entry.texture = batch.texture;
+    entry.textureName = batch.texture ? batch.texture->name() : 0;
+    entry.textureContent = batch.texture ? batch.texture->contentVersion() : 0;
+    entry.blend = batch.blend;
+    entry.projection = batch.projection;
+    entry.firstVertex = uint32_t(current_.vertices.size());
+    entry.vertexCount = uint32_t(batch.vertexCount);
+    entry.firstRun = uint32_t(current_.runs.size());
+    entry.runCount = uint32_t(batch.runCount);
+    current_.vertices.insert(current_.vertices.end(), batch.vertices, batch.vertices + batch.vertexCount);
+    current_.runs.insert(current_.runs.end(), batch.runs, batch.runs + batch.runCount);
+    current_.entries.push_back(std::move(entry));
+    return true;
+}
+
+bool FramePrefixCache::repeatsPrevious(size_t index) const {
+    if (index >= previous_.entries.size()) return false;
+    const Entry& now = current_.entries[index];
+    const Entry& before = previous_.entries[index];
+    if (now.program != before.program || now.textureName != before.textureName ||
+        now.textureContent != before.textureContent || !(now.blend == before.blend) ||
+        now.projection.m != before.projection.m || now.vertexCount != before.vertexCount ||
+        now.runCount != before.runCount)
+        return false;
+    if (!std::equal(current_.runs.begin() + now.firstRun, current_.runs.begin() + now.firstRun + now.runCount,
+                    previous_.runs.begin() + before.firstRun))
+        return false;
+    return std::memcmp(current_.vertices.data() + now.firstVertex, previous_.vertices.data() + before.firstVertex,
+                       now.vertexCount * sizeof(V3F_C4B_T2F)) == 0;
+}
+
+DrawBatch FramePrefixCache::batchOf(const Record& record, size_t index) const {
+    const Entry& entry = record.entries[index];
+    DrawBatch batch;
+    batch.program = entry.program;
+    batch.texture = entry.texture.get();
+    batch.blend = entry.blend;
+    batch.projection = entry.projection;
+    batch.vertices = record.vertices.data() + entry.firstVertex;
+    batch.vertexCount = entry.vertexCount;
+    batch.runs = record.runs.data() + entry.firstRun;
+    batch.runCount = entry.runCount;
+    return batch;
+}
+
+// The pixels the batch's triangles cover, overlaps counted twice, as the GL fills them.
+double FramePrefixCache::pixelArea(const DrawBatch& batch) const {
+    const double halfWidth = current_.viewport.width * 0.5, halfHeight = current_.viewport.height * 0.5;
+    auto at = [&](uint32_t i) { return batch.projection.transformPoint({batch.vertices[i].x, batch.vertices[i].y}, batch.vertices[i].z); };
+    double area = 0;
+    for (size_t r = 0; r < batch.runCount; ++r) {
+        const VertexRun& run = batch.runs[r];
+        if (run.quads) {
+            for (uint32_t q = run.first; q + 3 < run.first + run.count; q += 4)
+                area += triangleArea(at(q), at(q + 1), at(q + 2)) + triangleArea(at(q + 3), at(q + 2), at(q + 1));
+        } else {
+            for (uint32_t t = run.first; t + 2 < run.first + run.count; t += 3)
+                area += triangleArea(at(t), at(t + 1), at(t + 2));
+        }
+    }
+    return area * halfWidth * halfHeight;
+}
+
+// The batches recorded so far repeat the previous frame's up to here, and no further.
+void FramePrefixCache::endRepeatedRun() {
+    if (!repeating_) return;
+    repeating_ = false;
+    size_t repeated = current_.entries.size();
+    if (repeated > 0 && !repeatsPrevious(repeated - 1)) --repeated; // the batch that differs
+    if (holding_) {
+        holding_ = false;
+        for (size_t i = 0; i < repeated; ++i) draw_(batchOf(current_, i));
+        keptCount_ = 0;
+    }
+    std::vector<FramePrefixCache*>& caches = holdingCaches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
+    if (repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
+    else if (repeated < keptCount_) keptCount_ = 0;
+}
+
+bool FramePrefixCache::worthKeeping(size_t count) const {
+    double pixels = 0;
+    const double enough = kWorthScreens * current_.viewport.width * current_.viewport.height;
+    for (size_t i = 0; i < count && pixels < enough; ++i) pixels += pixelArea(batchOf(current_, i));
+    return count >= 2 && pixels >= enough;
+}
+
+void FramePrefixCache::takeCopy(size_t count) {
+    const Viewport& viewport = current_.viewport;
+    if (!copy_ || copy_->pixelWidth() != viewport.width || copy_->pixelHeight() != viewport.height) {
+        GLint alphaBits = 0;
+        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+        const TexturePixelFormat format = alphaBits > 0 ? TexturePixelFormat::RGBA8888 : TexturePixelFormat::RGB888;
+        copy_ = Texture2D::createWithData(nullptr, format, viewport.width, viewport.height, true);
+        if (!copy_) {
+            log("FramePrefixCache: no texture for a copy of %d x %d pixels; frames are drawn in full",
+                viewport.width, viewport.height);
+            enabled_ = false;
+            return;
+        }
+        copy_->setAliasTexParameters();
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLStateCache::bindTexture(copy_->name());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport.x, viewport.y, viewport.width, viewport.height);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log("FramePrefixCache: copying the framebuffer failed (GL error 0x%x); frames are drawn in full", error);
+        releaseCopy();
+        enabled_ = false;
+        return;
+    }
+    copy_->markContentChanged();
+    keptCount_ = count;
+    ++counts_.copiesTaken;
+}
+
+void FramePrefixCache::drawCopy() {
+    std::vector<FramePrefixCache*>& caches = holdingCaches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
+    const Color4B white{255, 255, 255, 255};
+    const V3F_C4B_T2F quad[4] = {
+        {-1, -1, 0, white, 0, 0}, {1, -1, 0, white, 1, 0}, {-1, 1, 0, white, 0, 1}, {1, 1, 0, white, 1, 1}};
+    const VertexRun run{true, 0, 4};
+    DrawBatch batch;
+    batch.program = ProgramCache::instance().program(StandardProgram::PositionTextureColor);
+    batch.texture = copy_.get();
+    batch.blend = BlendFunc::opaque();
+    batch.projection = Mat4::identity();
+    batch.vertices = quad;
+    batch.vertexCount = 4;
+    batch.runs = &run;
+    batch.runCount = 1;
+    draw_(batch);
+    ++counts_.framesFromCopy;
+}
+
+// Before a texture's texels change, every cache that holds batches back draws them: they were
+// queued to draw with the texels as they are now.
+void FramePrefixCache::textureWillChange() {
+    std::vector<FramePrefixCache*> caches = holdingCaches();
+    for (FramePrefixCache* cache : caches) cache->interrupt();
+}
+
+} // namespace engine

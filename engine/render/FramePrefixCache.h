@@ -1,0 +1,120 @@
+#pragma once
+// Keeps the pixels of the draw calls a frame opens with, while they repeat from frame to frame.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Vertex.h"
+
+namespace engine {
+
+class GLProgram;
+class Texture2D;
+
+/// One draw call as the renderer sends it; the vertices and runs are views of the queue that
+/// holds them (run `first` counts from `vertices`).
+struct DrawBatch {
+    GLProgram* program = nullptr;
+    Texture2D* texture = nullptr;
+    BlendFunc blend;
+    Mat4 projection;
+    const V3F_C4B_T2F* vertices = nullptr;
+    size_t vertexCount = 0;
+    const VertexRun* runs = nullptr;
+    size_t runCount = 0;
+};
+
+/// Most frames of a screen open with the same draw calls as the frame before: the background and
+/// the layers of a figure that stands still. This cache keeps a copy of the pixels those calls
+/// leave and, while they repeat exactly (same programs, textures with the same texels, blends,
+/// projections and vertices), draws the copy in their place: one opaque copy of the screen
+/// instead of several screens of blended pictures, and the same pixels.
+///
+/// The renderer offers the batches of the screen pass in order (`offer`) and calls `interrupt`
+/// before anything else reaches GL. Batches the cache holds back are drawn, in order, through the
+/// draw function given at construction when it turns out they are needed after all.
+class FramePrefixCache {
+public:
+    /// Draws one batch at once (the renderer's own draw call, without offering it again).
+    using DrawFunction = std::function<void(const DrawBatch&)>;
+
+    /// What the cache did since it was made.
+    struct Counts {
+        unsigned framesFromCopy = 0; ///< frames that drew the copy in place of their first batches
+        unsigned copiesTaken = 0;    ///< copies of the framebuffer taken
+    };
+
+    explicit FramePrefixCache(DrawFunction draw);
+    ~FramePrefixCache();
+    FramePrefixCache(const FramePrefixCache&) = delete;
+    FramePrefixCache& operator=(const FramePrefixCache&) = delete;
+
+    /// Turns the cache on or off (on by default). Off, every batch is drawn as offered.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    /// Starts a frame drawn into `viewport` of framebuffer `framebuffer`, cleared to `clearColor`.
+    void beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor);
+    /// Offers the next batch of the screen pass. True: draw it now. False: the cache holds it (and
+    /// draws it itself if it is needed after all), or has just drawn the copy that holds it.
+    /// `comparable` false (a program whose uniforms the cache cannot compare) ends what the cache
+    /// keeps of this frame.
+    bool offer(const DrawBatch& batch, bool comparable);
+    /// Something other than an offered batch is about to reach GL: draws what is held, takes a
+    /// copy if the repeated batches are worth one, and stops recording for the rest of the frame.
+    void interrupt();
+    /// Ends the frame: as `interrupt`, then the frame becomes the one the next is compared with.
+    void endFrame();
+    /// Forgets the copy and frees its texture.
+    void releaseCopy();
+
+    /// How many leading batches of the last frame the copy holds (0: no copy).
+    size_t keptBatches() const { return keptCount_; }
+    const Counts& counts() const { return counts_; }
+
+private:
+    struct Entry {
+        GLProgram* program = nullptr;
+        RefPtr<Texture2D> texture; ///< held while its frame is drawn, dropped after
+        unsigned textureName = 0;
+        uint64_t textureContent = 0;
+        BlendFunc blend;
+        Mat4 projection;
+        uint32_t firstVertex = 0, vertexCount = 0, firstRun = 0, runCount = 0;
+    };
+    struct Record {
+        std::vector<Entry> entries;
+        std::vector<V3F_C4B_T2F> vertices;
+        std::vector<VertexRun> runs;
+        Viewport viewport;
+        int framebuffer = -1;
+        Color4F clearColor;
+        void clear();
+    };
+
+    bool record(const DrawBatch& batch);
+    bool repeatsPrevious(size_t index) const;
+    DrawBatch batchOf(const Record& record, size_t index) const;
+    double pixelArea(const DrawBatch& batch) const;
+    void endRepeatedRun();
+    bool worthKeeping(size_t count) const;
+    void takeCopy(size_t count);
+    void drawCopy();
+    static void textureWillChange();
+
+    DrawFunction draw_;
+    bool enabled_ = true;
+    Record previous_, current_;
+    bool recording_ = false; ///< the frame's batches are offered and recorded
+    bool repeating_ = false; ///< every batch recorded so far repeats the previous frame's
+    bool holding_ = false;   ///< repeated batches are held back until the copy stands for them
+    size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
+    RefPtr<Texture2D> copy_;
+    Counts counts_;
+};
+
+} // namespace engine

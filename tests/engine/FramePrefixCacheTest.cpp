@@ -1,0 +1,177 @@
+// The renderer's copy of a frame's unchanged opening must never show anything but what drawing
+// every batch would: two identical worlds are drawn frame by frame, one with the copy and one
+// without, through random changes (layers moving, texels replaced between frames and while
+// batches wait, canvases drawn into, filters, raw GL, the clear colour), and every frame's pixels
+// must be the same.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/support/GlTestContext.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSize = 256;
+constexpr int kFrames = 240;
+
+GLProgram* sprite() { return ProgramCache::instance().program(programkeys::positionTextureColor); }
+
+// A small picture with a pattern, so that a filter change or a replaced texel shows when it is
+// stretched over the screen.
+RefPtr<Texture2D> patternTexture(uint32_t seed, uint8_t alpha) {
+    std::mt19937 random(seed);
+    Image image(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, {uint8_t(random()), uint8_t(random()), uint8_t(random()), alpha});
+    return Texture2D::createWithImage(image);
+}
+
+std::vector<uint8_t> patternTexels(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> texels(8 * 8 * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        const uint8_t alpha = uint8_t(128 + random() % 128);
+        for (int c = 0; c < 3; ++c) texels[i + c] = uint8_t(random() % (alpha + 1)); // premultiplied
+        texels[i + 3] = alpha;
+    }
+    return texels;
+}
+
+// What may happen in a frame; several at once.
+struct Changes {
+    bool moveLayer = false;        // the first blended layer moves
+    bool replaceBetween = false;   // its texels are replaced before the frame
+    bool replaceWhileHeld = false; // ... or after its batch was sent, before the frame ends
+    bool paintCanvas = false;      // the canvas shown as the second layer is drawn into mid-frame
+    bool rawGL = false;            // a custom draw talks to GL in the middle of the frame
+    bool toggleFilter = false;     // the first layer's filter flips before the frame
+    bool newClearColor = false;
+    float topX = 0;                // the small sprite on top moves every frame
+};
+
+struct World {
+    Renderer renderer;
+    RefPtr<Texture2D> background = patternTexture(1, 255);
+    RefPtr<Texture2D> layer = patternTexture(2, 200);
+    RefPtr<Texture2D> top = patternTexture(3, 255);
+    RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
+    float layerX = 0;
+    bool nearest = false;
+    Color4F clear{0, 0, 0.2f, 1};
+
+    explicit World(bool withCopy) {
+        renderer.framePrefixCache().setEnabled(withCopy);
+        canvas->clear(renderer, Color4F{0, 1, 0, 0.5f});
+    }
+
+    Image draw(const Changes& changes, int frame) {
+        if (changes.moveLayer) layerX = float(frame % 7) * 3;
+        if (changes.replaceBetween) layer->updateData(patternTexels(uint32_t(frame)).data(), 0, 0, 8, 8);
+        if (changes.toggleFilter) {
+            nearest = !nearest;
+            if (nearest) layer->setAliasTexParameters();
+            else layer->setAntiAliasTexParameters();
+        }
+        if (changes.newClearColor) clear = Color4F{float(frame % 3) / 2, 0, 0, 1};
+
+        renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
+        renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::opaque());
+        renderer.drawQuad(quadOver({layerX, 0, 240, kSize}), layer.get(), sprite(), BlendFunc::premultiplied());
+        renderer.drawQuad(quadOver({16, 16, 224, 224}), canvas->texture(), sprite(), BlendFunc::premultiplied());
+        if (changes.replaceWhileHeld) layer->updateData(patternTexels(uint32_t(frame) + 1000).data(), 2, 2, 4, 4);
+        if (changes.paintCanvas) {
+            canvas->begin(renderer);
+            renderer.drawQuad(quadOver({float(frame % 20), 4, 8, 8}), top.get(), sprite(), BlendFunc::premultiplied());
+            canvas->end();
+        }
+        renderer.drawQuad(quadOver({0, 100, kSize, 60}), layer.get(), sprite(), BlendFunc::premultiplied());
+        if (changes.rawGL) {
+            renderer.flush();
+            renderer.invalidateState();
+        }
+        renderer.drawQuad(quadOver({changes.topX, 200, 30, 30}), top.get(), sprite(), BlendFunc::premultiplied());
+        renderer.endFrame();
+        return renderer.readFramebuffer({0, 0, kSize, kSize}, false);
+    }
+
+    static V3F_C4B_T2F_Quad quadOver(const Rect& rect) {
+        V3F_C4B_T2F_Quad q;
+        const float x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+        const Color4B white{255, 255, 255, 255};
+        q.bl = {x0, y0, 0, white, 0, 0};
+        q.br = {x1, y0, 0, white, 1, 0};
+        q.tl = {x0, y1, 0, white, 0, 1};
+        q.tr = {x1, y1, 0, white, 1, 1};
+        return q;
+    }
+};
+
+class FramePrefixCacheTest : public testsupport::GlTest {};
+
+TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
+    const uint32_t seed = std::random_device{}();
+    std::printf("FramePrefixCacheTest seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    World withCopy(true), inFull(false);
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    for (int frame = 0; frame < kFrames; ++frame) {
+        Changes changes;
+        changes.moveLayer = chance(8);
+        changes.replaceBetween = chance(5);
+        changes.replaceWhileHeld = chance(5);
+        changes.paintCanvas = chance(6);
+        changes.rawGL = chance(5);
+        changes.toggleFilter = chance(3);
+        changes.newClearColor = chance(3);
+        changes.topX = float(frame % 50);
+        const Image expected = inFull.draw(changes, frame);
+        const Image actual = withCopy.draw(changes, frame);
+        ASSERT_EQ(expected.byteSize(), actual.byteSize());
+        ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
+            << "frame " << frame << " differs";
+    }
+    const FramePrefixCache::Counts& counts = withCopy.renderer.framePrefixCache().counts();
+    EXPECT_GT(counts.framesFromCopy, unsigned(kFrames / 3)) << "the copy was hardly used";
+    EXPECT_LT(counts.copiesTaken, counts.framesFromCopy);
+    EXPECT_EQ(inFull.renderer.framePrefixCache().counts().framesFromCopy, 0u);
+}
+
+TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
+    World world(true);
+    Changes still; // only the sprite on top moves
+    world.draw(still, 0);
+    const unsigned inFull = world.renderer.lastFrameStats().drawCalls;
+    still.topX = 1;
+    world.draw(still, 1); // repeats the first up to the top sprite: the copy is taken there
+    still.topX = 2;
+    world.draw(still, 2);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 4u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, inFull - 4 + 1);
+}
+
+TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
+    Renderer renderer;
+    RefPtr<Texture2D> small = patternTexture(4, 255);
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), {0, 0, 0, 1});
+        // Two repeated batches of a tenth of the screen each, then one that differs every frame.
+        renderer.drawQuad(World::quadOver({0, 0, 80, 80}), small.get(), sprite(), BlendFunc::premultiplied());
+        renderer.drawQuad(World::quadOver({0, 0, 80, 80}), small.get(), sprite(), BlendFunc::opaque());
+        renderer.drawQuad(World::quadOver({0, 0, 80, 80}), patternTexture(9, 255).get(), sprite(),
+                          BlendFunc::premultiplied());
+        renderer.endFrame();
+    }
+    EXPECT_EQ(renderer.framePrefixCache().counts().copiesTaken, 0u);
+}
+
+} // namespace
