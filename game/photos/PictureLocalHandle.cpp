@@ -126,7 +126,15 @@ void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = getPhotosLocationFilePath();
     removeStaleTemporaries();
-    if (!files.isFileExist(path)) return; // nothing saved yet
+    if (!files.isFileExist(path)) {
+        // Nothing saved yet, or the run that saved the first photos ended before their index
+        // was written: those photos are listed again rather than left off the wall.
+        if (photoFilesByAge().empty()) return;
+        engine::log("PictureLocalHandle: the photo index %s is missing but photos are in the folder", path.c_str());
+        rebuildFromPhotoFiles(dic);
+        writeToFile();
+        return;
+    }
     std::optional<std::string> text = files.readText(path);
     std::optional<engine::ValueMap> map;
     if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
@@ -228,6 +236,12 @@ bool PictureLocalHandle::addWaitIdx(int n) {
         return false;
     }
     engine::ValueMap& dic = sharePhotosLocationDic();
+    // Listed already (the index was just rebuilt from the photos in the folder): one number
+    // stands in one place only.
+    for (int slot = 1; slot <= kWaitSlotCount; ++slot)
+        if (numberAt(waitKey(slot)) == n) return writeToFile();
+    for (int frame = 1; frame <= kFrameCount; ++frame)
+        if (numberAt(frameKey(frame)) == n) return writeToFile();
     engine::Value text(std::to_string(n));
     int emptySlot = 0;
     for (int slot = 1; slot <= kWaitSlotCount && emptySlot == 0; ++slot) {

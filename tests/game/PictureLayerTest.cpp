@@ -256,6 +256,7 @@ TEST_F(PictureLayerTest, ATapOrADropInTheZonePutsThePictureIntoADefaultFrame) {
         SCOPED_TRACE(c.name);
         PictureLocalHandle::forgetPhotosLocationDic();
         std::filesystem::remove(PictureLocalHandle::getPhotosLocationFilePath());
+        for (int n : {5, 6}) std::filesystem::remove(PictureLocalHandle::getPhotoNameWithAbleIdx(n)); // a fresh wall
         waiting({5, 6});
         screen_->closes.clear();
         PictureLayer* layer = openSettled(3);

@@ -232,6 +232,30 @@ TEST_F(PictureLocalHandleTest, ACorruptIndexWithFewPhotosPutsThemAllInTheWaitAre
     EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 1);
 }
 
+TEST_F(PictureLocalHandleTest, PhotosWithoutAnIndexAreListedAgainAndTheIndexIsWritten) {
+    writePhoto(3);
+    writePhoto(1);
+    fs::last_write_time(PictureLocalHandle::getPhotoNameWithAbleIdx(3), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    testsupport::LogCapture log;
+    EXPECT_EQ(waitArea(), (std::vector<int>{3, 1, 0, 0, 0, 0}));
+    EXPECT_TRUE(log.contains("missing but photos are in the folder"));
+    EXPECT_EQ(engine::stringForKey(indexOnDisk(), "photo_wait_1"), "3");
+    EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 2);
+}
+
+TEST_F(PictureLocalHandleTest, APhotoSavedBeforeItsIndexWasReadIsListedOnce) {
+    writePhoto(1); // the picture is written first; the index is read only when it is added
+    ASSERT_TRUE(PictureLocalHandle::addWaitIdx(1));
+    EXPECT_EQ(waitArea(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    restart();
+    EXPECT_EQ(waitArea(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(PictureLocalHandleTest, AFreshFolderWritesNoIndexUntilAPhotoIsSaved) {
+    EXPECT_EQ(waitArea(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(fs::exists(indexPath()));
+}
+
 TEST_F(PictureLocalHandleTest, ValuesThatAreNotPhotoNumbersCountAsEmptyAndNameNoFile) {
     const char* bogus[] = {"../../settings.xml", "/etc/passwd", "12", "-1", "3abc", "1e1", " 4", "", "99999999999"};
     engine::ValueMap index;
