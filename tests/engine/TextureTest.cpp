@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -83,8 +84,10 @@ class TextureCacheTest : public testsupport::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / "belvora_texture_cache_test";
-        std::filesystem::create_directories(folder_);
+        // A folder of its own: the tests of this suite run in parallel processes.
+        std::string pattern = (std::filesystem::temp_directory_path() / "belvora-texture-cache-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
         Image image(4, 2);
         image.fill({10, 20, 30, 255});
         for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(image.saveToFile((folder_ / name).string()));
