@@ -905,7 +905,8 @@ void addPopupJobs(std::vector<Job>& jobs) {
   jobs.push_back({"lsl_bg.png", 540, 980, [](Picture& p) {
                     cairo_t* cr = p.cr();
                     card(cr, 4, 40, 532, 936, 52, lighter(pal::lilac, 0.55), pal::violet);
-                    roundedRect(cr, 30, 88, 494, 735, 30);
+                    // The white panel holds the tiles and, below them, the page dots.
+                    roundedRect(cr, 30, 88, 494, 784, 30);
                     setColor(cr, pal::white, 0.75);
                     cairo_fill(cr);
                     drawHat(cr, 270, 46, 110, pal::pink, 0);
