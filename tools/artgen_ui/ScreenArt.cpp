@@ -977,7 +977,9 @@ void addPopupJobs(std::vector<Job>& jobs) {
   // wide as that, so the frame must reach the picture's sides (less room for the outline).
   jobs.push_back({"lp_textBg.png", kW, 210, [](Picture& p) {
                     cairo_t* cr = p.cr();
-                    card(cr, 4, 16, kW - 8, 184, 46, pal::peach, pal::pink);
+                    // The box stands on the screen's bottom edge: its lower rim and corners lie
+                    // below the picture, so nothing of the scene shows under it.
+                    card(cr, 4, 16, kW - 8, 300, 46, pal::peach, pal::pink);
                     heart(cr, 46, 44, 14, pal::rose);
                     heart(cr, kW - 46, 44, 14, pal::rose);
                     sparkle(cr, kW - 44, 172, 12);
