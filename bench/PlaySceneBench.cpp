@@ -14,7 +14,9 @@
 // "screens_longest_ms" is the longest frame under the curtain of any change. Between the play
 // frames and the rebuild, a finger brushes rouge on a cheek for kPaintFrames frames, as a child
 // paints: "painting_ms_per_frame" (mean) and "painting_median_ms" (a canvas of the princess
-// changes every frame, so her layers cannot all be drawn from the renderer's copy).
+// changes every frame, so her layers cannot all be drawn from the renderer's copy). Then the
+// foundation is dragged up from its icon and brushed over the face for as long:
+// "foundation_ms_per_frame" and "foundation_median_ms".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,6 +113,27 @@ std::vector<double> paintRouge() {
     return painting;
 }
 
+// Drags the foundation up out of its icon (first tool page) and brushes it over the face.
+std::vector<double> brushFoundation() {
+    Director& director = Director::instance();
+    director.dispatchTouchBegan(0, designToPixels({235, 106}));
+    frameMs();
+    for (const Vec2 p : {Vec2{235, 160}, Vec2{300, 500}, Vec2{320, 700}}) {
+        director.dispatchTouchMoved(0, designToPixels(p));
+        frameMs();
+    }
+    std::vector<double> brushing;
+    for (int i = 0; i < kPaintFrames; ++i) {
+        const float phase = float(i % 60) / 60.f;
+        const float x = 320 + 140 * (phase < 0.5f ? 2 * phase : 2 - 2 * phase);
+        director.dispatchTouchMoved(0, designToPixels({x, 700 + float(i % 3) * 10}));
+        brushing.push_back(frameMs());
+    }
+    director.dispatchTouchEnded(0, designToPixels({320, 700}));
+    for (int i = 0; i < 60; ++i) frameMs(); // the tool bar comes back
+    return brushing;
+}
+
 bool curtainShown() {
     for (Node* child : Director::instance().runningScene()->children())
         if (dynamic_cast<game::LoadingLayer*>(child)) return true;
@@ -165,12 +188,13 @@ void BM_PlayScene(benchmark::State& state) {
     std::unique_ptr<Application> app = game::createGameApplication();
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
-    std::vector<double> curtain, play, painting, rebuild;
+    std::vector<double> curtain, play, painting, foundation, rebuild;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
         painting = paintRouge();
+        foundation = brushFoundation();
         game::MainGameLayer* shown = nullptr;
         for (Node* child : director.runningScene()->children())
             if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) shown = layer;
@@ -195,6 +219,10 @@ void BM_PlayScene(benchmark::State& state) {
     for (double ms : painting) paintingTotal += ms;
     state.counters["painting_ms_per_frame"] = paintingTotal / double(painting.size());
     state.counters["painting_median_ms"] = percentile(painting, 0.5);
+    double foundationTotal = 0;
+    for (double ms : foundation) foundationTotal += ms;
+    state.counters["foundation_ms_per_frame"] = foundationTotal / double(foundation.size());
+    state.counters["foundation_median_ms"] = percentile(foundation, 0.5);
     state.counters["draw_calls"] = screen.lastFrameStats().drawCalls;
     state.counters["first_frame_ms"] = curtain.front();
     state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());
