@@ -43,7 +43,15 @@ FramePrefixCache::FramePrefixCache(DrawFunction draw) : draw_(std::move(draw)) {
     Texture2D::setContentChangeHook(&FramePrefixCache::textureWillChange);
 }
 
-FramePrefixCache::~FramePrefixCache() {
+FramePrefixCache::~FramePrefixCache() { stopHolding(); }
+
+void FramePrefixCache::startHolding() {
+    holding_ = true;
+    holdingCaches().push_back(this);
+}
+
+void FramePrefixCache::stopHolding() {
+    holding_ = false;
     std::vector<FramePrefixCache*>& caches = holdingCaches();
     caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
@@ -73,8 +81,7 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     }
     recording_ = enabled_;
     repeating_ = enabled_;
-    holding_ = enabled_ && keptCount_ > 0;
-    if (holding_) holdingCaches().push_back(this);
+    if (enabled_ && keptCount_ > 0) startHolding();
 }
 
 bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
@@ -87,7 +94,7 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
     if (repeating_ && repeatsPrevious(index)) {
         if (!holding_) return true;
         if (index + 1 < keptCount_) return false;
-        holding_ = false;
+        stopHolding();
         drawCopy();
         return false;
     }
@@ -183,21 +190,20 @@ void FramePrefixCache::endRepeatedRun() {
     size_t repeated = current_.entries.size();
     if (repeated > 0 && !repeatsPrevious(repeated - 1)) --repeated; // the batch that differs
     if (holding_) {
-        holding_ = false;
+        stopHolding();
         for (size_t i = 0; i < repeated; ++i) draw_(batchOf(current_, i));
         keptCount_ = 0;
     }
-    std::vector<FramePrefixCache*>& caches = holdingCaches();
-    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
     if (repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
     else if (repeated < keptCount_) keptCount_ = 0;
 }
 
 bool FramePrefixCache::worthKeeping(size_t count) const {
+    if (count < 2) return false;
     double pixels = 0;
     const double enough = kWorthScreens * current_.viewport.width * current_.viewport.height;
     for (size_t i = 0; i < count && pixels < enough; ++i) pixels += pixelArea(batchOf(current_, i));
-    return count >= 2 && pixels >= enough;
+    return pixels >= enough;
 }
 
 void FramePrefixCache::takeCopy(size_t count) {
@@ -231,8 +237,6 @@ void FramePrefixCache::takeCopy(size_t count) {
 }
 
 void FramePrefixCache::drawCopy() {
-    std::vector<FramePrefixCache*>& caches = holdingCaches();
-    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
     const Color4B white{255, 255, 255, 255};
     const V3F_C4B_T2F quad[4] = {
         {-1, -1, 0, white, 0, 0}, {1, -1, 0, white, 1, 0}, {-1, 1, 0, white, 0, 1}, {1, 1, 0, white, 1, 1}};

@@ -103,6 +103,8 @@ private:
     void endRepeatedRun();
     bool worthKeeping(size_t count) const;
     void takeCopy(size_t count);
+    void startHolding();
+    void stopHolding();
     void drawCopy();
     static void textureWillChange();
 

@@ -205,11 +205,11 @@ void Renderer::flush() {
     prefixCache_.interrupt();
 }
 
-bool Renderer::isComparable(GLProgram* program) const {
+// The cache compares what a batch draws with; the projection is the only uniform these two set.
+bool Renderer::usesOnlyBuiltinUniforms(GLProgram* program) {
     ProgramCache& programs = ProgramCache::instance();
-    return stencilLevels_.empty() && !writingStencil_ &&
-           (program == programs.program(StandardProgram::PositionTextureColor) ||
-            program == programs.program(StandardProgram::PositionColor));
+    return program == programs.program(StandardProgram::PositionTextureColor) ||
+           program == programs.program(StandardProgram::PositionColor);
 }
 
 // Sends the open batch, unless the frame's opening is drawn from the cache's copy.
@@ -225,7 +225,7 @@ void Renderer::submitBatch() {
         batch.runs = segments_.data();
         batch.runCount = segments_.size();
         const bool screenPass = targets_.empty();
-        if (!screenPass || prefixCache_.offer(batch, isComparable(batch.program))) drawBatch(batch);
+        if (!screenPass || prefixCache_.offer(batch, usesOnlyBuiltinUniforms(batch.program))) drawBatch(batch);
     }
     vertices_.clear();
     segments_.clear();
@@ -285,27 +285,15 @@ void Renderer::drawBatch(const DrawBatch& batch) {
 }
 
 void Renderer::invalidateState() {
-    flush();
     GLStateCache::invalidate();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     applyStencilState(); // raw GL may have changed stencil or colour masks
 }
 
-void Renderer::applyBlend(BlendFunc blend) {
-    flush();
-    GLStateCache::applyBlend(blend);
-}
-
-void Renderer::bindTexture(unsigned texture) {
-    flush();
-    GLStateCache::bindTexture(texture);
-}
-
-void Renderer::useProgram(GLProgram* program) {
-    flush();
-    if (program) program->use();
-}
+void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
+void Renderer::bindTexture(unsigned texture) { GLStateCache::bindTexture(texture); }
+void Renderer::useProgram(GLProgram* program) { if (program) program->use(); }
 
 void Renderer::countDrawCall() {
     ++stats_.drawCalls;

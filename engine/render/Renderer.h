@@ -124,7 +124,7 @@ private:
     void prepareBatch(Texture2D* texture, GLProgram* program, BlendFunc blend, size_t vertexCount);
     void submitBatch();
     void drawBatch(const DrawBatch& batch);
-    bool isComparable(GLProgram* program) const;
+    static bool usesOnlyBuiltinUniforms(GLProgram* program);
     GLProgram* stencilProgramFor(Texture2D* texture, GLProgram* program);
     void applyStencilState();
     unsigned activeStencilMask() const;

@@ -81,8 +81,7 @@ std::vector<PhotoFile> photoFilesByAge() {
 // there, named by their numbers. They are listed again as the wall would hold them after saving
 // them in the order they were written: the newest six wait (oldest in slot 1), the four before
 // them hang in the frames, and an eleventh, older still, is the one a new photo would replace.
-void rebuildFromPhotoFiles(engine::ValueMap& dic) {
-    std::vector<PhotoFile> photos = photoFilesByAge();
+void rebuildFromPhotoFiles(engine::ValueMap& dic, std::vector<PhotoFile> photos) {
     const std::size_t places = PictureLocalHandle::kWaitSlotCount + PictureLocalHandle::kFrameCount;
     if (photos.size() > places) photos.erase(photos.begin(), photos.end() - static_cast<std::ptrdiff_t>(places));
     const std::size_t waiting = std::min<std::size_t>(photos.size(), PictureLocalHandle::kWaitSlotCount);
@@ -126,21 +125,23 @@ void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = getPhotosLocationFilePath();
     removeStaleTemporaries();
-    if (!files.isFileExist(path)) {
-        // Nothing saved yet, or the run that saved the first photos ended before their index
-        // was written: those photos are listed again rather than left off the wall.
-        if (photoFilesByAge().empty()) return;
-        engine::log("PictureLocalHandle: the photo index %s is missing but photos are in the folder", path.c_str());
-        rebuildFromPhotoFiles(dic);
-        writeToFile();
-        return;
-    }
-    std::optional<std::string> text = files.readText(path);
     std::optional<engine::ValueMap> map;
-    if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
+    const bool saved = files.isFileExist(path);
+    if (saved) {
+        std::optional<std::string> text = files.readText(path);
+        if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
+        if (!map) keepCorruptFileAside(path);
+    }
     if (!map) {
-        keepCorruptFileAside(path);
-        rebuildFromPhotoFiles(dic);
+        // A damaged index; or none, because nothing was saved yet or because the run that saved
+        // the first photos ended before their index was written. Photos in the folder are listed
+        // again rather than left off the wall.
+        std::vector<PhotoFile> photos = photoFilesByAge();
+        if (!saved) {
+            if (photos.empty()) return; // nothing saved yet
+            engine::log("PictureLocalHandle: the photo index %s is missing but photos are in the folder", path.c_str());
+        }
+        rebuildFromPhotoFiles(dic, std::move(photos));
         writeToFile();
         return;
     }
@@ -217,11 +218,16 @@ std::string PictureLocalHandle::getPhotoNameWithAbleIdx(int n) {
     return engine::FileUtils::instance().writablePath() + "location_photo_" + std::to_string(n) + ".jpg";
 }
 
+std::array<bool, PictureLocalHandle::kMaxPhotoNumber + 1> PictureLocalHandle::listedNumbers() {
+    std::array<bool, kMaxPhotoNumber + 1> listed{};
+    for (int slot = 1; slot <= kWaitSlotCount; ++slot) listed[numberAt(waitKey(slot))] = true;
+    for (int frame = 1; frame <= kFrameCount; ++frame) listed[numberAt(frameKey(frame))] = true;
+    return listed;
+}
+
 int PictureLocalHandle::getPhotoWaitAbleIdx() {
     reSortWaitArea();
-    bool used[kMaxPhotoNumber + 1] = {};
-    for (int slot = 1; slot <= kWaitSlotCount; ++slot) used[numberAt(waitKey(slot))] = true;
-    for (int frame = 1; frame <= kFrameCount; ++frame) used[numberAt(frameKey(frame))] = true;
+    const std::array<bool, kMaxPhotoNumber + 1> used = listedNumbers();
     for (int n = 1; n <= kMaxPhotoNumber; ++n) {
         if (!used[n]) return n;
     }
@@ -238,10 +244,7 @@ bool PictureLocalHandle::addWaitIdx(int n) {
     engine::ValueMap& dic = sharePhotosLocationDic();
     // Listed already (the index was just rebuilt from the photos in the folder): one number
     // stands in one place only.
-    for (int slot = 1; slot <= kWaitSlotCount; ++slot)
-        if (numberAt(waitKey(slot)) == n) return writeToFile();
-    for (int frame = 1; frame <= kFrameCount; ++frame)
-        if (numberAt(frameKey(frame)) == n) return writeToFile();
+    if (listedNumbers()[n]) return writeToFile();
     engine::Value text(std::to_string(n));
     int emptySlot = 0;
     for (int slot = 1; slot <= kWaitSlotCount && emptySlot == 0; ++slot) {

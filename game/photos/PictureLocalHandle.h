@@ -1,6 +1,7 @@
 #pragma once
 // The photo wall's index: which saved picture waits in which slot and which one hangs in which
 // frame of the start screen.
+#include <array>
 #include <string>
 
 #include "engine/data/Value.h"
@@ -77,6 +78,8 @@ private:
     static std::string waitKey(int slot);
     static std::string frameKey(int frame);
     static int numberAt(const std::string& key);
+    /// Which photo numbers (1 to kMaxPhotoNumber) stand in a wait slot or a frame; [0] is unused.
+    static std::array<bool, kMaxPhotoNumber + 1> listedNumbers();
     static void loadFromFile(engine::ValueMap& dic);
     static bool writeToFile();
 };
