@@ -4,13 +4,13 @@
 #include <iterator>
 #include <string>
 
-#include "desktop/RunnerOptions.h"
-#include "desktop/Script.h"
+#include "hosts/common/RunnerOptions.h"
+#include "hosts/common/Script.h"
 
 namespace {
 
-using desktop::parseRunnerOptions;
-using desktop::RunnerOptions;
+using hosts::parseRunnerOptions;
+using hosts::RunnerOptions;
 
 TEST(RunnerParse, LevelScenesTakeOnlyAPlainLevelNumber) {
     struct Case {
@@ -47,10 +47,10 @@ TEST(RunnerParse, DurationsMustFitAFrameCount) {
         {"drag 0 0 1 1 1e30", false}, {"tap 1e30 5", true}, // coordinates are not durations
     };
     for (const Case& c : cases) {
-        desktop::ScriptCommand command;
+        hosts::ScriptCommand command;
         bool isCommand = false;
         std::string error;
-        EXPECT_EQ(desktop::parseScriptLine(c.line, command, isCommand, error), c.ok) << c.line << ": " << error;
+        EXPECT_EQ(hosts::parseScriptLine(c.line, command, isCommand, error), c.ok) << c.line << ": " << error;
         if (!c.ok) {
             EXPECT_NE(error.find("duration"), std::string::npos) << error;
         }

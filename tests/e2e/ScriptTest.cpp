@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "desktop/RunStats.h"
-#include "desktop/RunnerOptions.h"
-#include "desktop/Script.h"
-#include "desktop/ScriptPlayer.h"
+#include "hosts/common/RunStats.h"
+#include "hosts/common/RunnerOptions.h"
+#include "hosts/common/Script.h"
+#include "hosts/common/ScriptPlayer.h"
 
 namespace {
 
-using namespace desktop;
+using namespace hosts;
 
 TEST(RunnerScript, ParsesEveryCommand) {
     struct Case {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "desktop/RunnerOptions.h"
+#include "hosts/common/RunnerOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words = {"belvora"};
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& word : words) argv.push_back(word.c_str());
     argv.push_back(nullptr);
 
-    desktop::RunnerOptions options;
+    hosts::RunnerOptions options;
     std::string error;
-    if (!desktop::parseRunnerOptions(int(words.size()), argv.data(), options, error)) {
+    if (!hosts::parseRunnerOptions(int(words.size()), argv.data(), options, error)) {
         if (error.empty()) fuzz::fail("a refusal without a reason");
         return 0;
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "android/jni/JniGame.h"
+#include "hosts/android/jni/JniGame.h"
 #include "engine/base/Ref.h"
 #include "engine/data/NotificationCenter.h"
 #include "engine/data/StringObject.h"
