@@ -5,6 +5,9 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 namespace {
 
@@ -189,6 +195,31 @@ TEST(SoundLevels, NoSoundDrownsAVoice) {
     SCOPED_TRACE(name);
     EXPECT_LE(level, voice - 4.0) << "the music covers the voices";
     EXPECT_NEAR(level, median(values(levels().music)), 1.5) << "one music loop is louder than the others";
+  }
+}
+
+// Under a voice the player ducks the music (measured through its gains on a silent backend): the
+// loops then sit about 14 dB under the voices, clear enough for a child to follow every word, and
+// still there.
+TEST(SoundLevels, UnderAVoiceTheDuckedMusicSitsWellBelowIt) {
+  engine::AudioPlayer& player = engine::AudioPlayer::instance();
+  auto backend = std::make_unique<engine::SilentAudioBackend>();
+  engine::SilentAudioBackend* silent = backend.get();
+  player.setBackend(std::move(backend));
+  player.setBackgroundMusicVolume(1.0f);
+  player.playBackgroundMusic(soundFile("BGM_makeup").string(), true);
+  player.duckMusicUnder(player.playEffect(voiceFiles().front().string(), false));
+  for (int frame = 0; frame < 30; ++frame) player.update(1.0f / 60.0f);
+  const double gainDb = 20 * std::log10(silent->musicVolume());
+  player.setBackend(nullptr);
+
+  const double voice = median(values(levels().voice));
+  for (const auto& [name, level] : levels().music) {
+    SCOPED_TRACE(name);
+    const double ducked = level + gainDb;
+    std::printf("%s: %.1f dBFS, under a voice (%.1f dBFS) %.1f dBFS\n", name.c_str(), level, voice, ducked);
+    EXPECT_GE(voice - ducked, 12.0) << "the music covers the voice";
+    EXPECT_LE(voice - ducked, 18.0) << "the music vanishes under the voice";
   }
 }
 
