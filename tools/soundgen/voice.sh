@@ -30,7 +30,7 @@ case "$lang" in
     sed -e 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g' \
         -e 's/，/，<break time="120ms"\/>/g; s/、/、<break time="120ms"\/>/g' \
         -e 's/。/。<break time="260ms"\/>/g; s/！/！<break time="260ms"\/>/g; s/？/？<break time="260ms"\/>/g' \
-        "$text" > "$tmp/line.txt"
+        -f "$here/voice_zh_tones.sed" "$text" > "$tmp/line.txt"
     { printf '<speak><prosody range="180%%">'; cat "$tmp/line.txt"; printf '</prosody></speak>\n'; } > "$tmp/line.ssml"
     # Short cheers ("真美！") are drawn out a little more, as one says them to a child; espeak-ng
     # speaks short lines faster at one rate, so the rate falls with the syllables (characters).
