@@ -117,6 +117,9 @@ TEST_F(CelebrationTest, HeartsFrameHerAwayFromTheFaceUntilTheScreenChanges) {
         EXPECT_LT(shareOnFace / countedFrames, 0.15) << "mean share of hearts over the face";
         EXPECT_TRUE(done->isActive()) << "still celebrating when the screen changes";
         EXPECT_GT(done->particleCount(), 60);
+        // In copy mode the grading pop-up opens over it: there it dies out and removes itself.
+        for (float t = 0; t < 2.5f; t += kStep) done->update(kStep);
+        EXPECT_TRUE(done->isFinished());
         std::sort(distances.begin(), distances.end());
         // A ring round her head and shoulders, inside the screen's width at the sides.
         const float median = distances[distances.size() / 2];
