@@ -34,6 +34,8 @@ public:
     virtual void pauseEffect(unsigned id) = 0;
     /// Continues the paused effect `id`.
     virtual void resumeEffect(unsigned id) = 0;
+    /// True while the effect `id` is playing or paused: started, neither stopped nor at its end.
+    virtual bool isEffectPlaying(unsigned id) const = 0;
     /// Pauses every effect.
     virtual void pauseAllEffects() = 0;
     /// Continues every paused effect.

@@ -29,6 +29,9 @@ AudioPlayer& AudioPlayer::instance() {
 
 void AudioPlayer::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    // The old backend's effects stopped with it, so no voice holds the music down any more.
+    ducker_.reset();
+    appliedMusicVolume_ = musicVolume_;
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
 }
@@ -60,7 +63,24 @@ bool AudioPlayer::isBackgroundMusicPlaying() { return backend().isMusicPlaying()
 
 void AudioPlayer::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    backend().setMusicVolume(musicVolume_);
+    appliedMusicVolume_ = playingMusicVolume();
+    backend().setMusicVolume(appliedMusicVolume_);
+}
+
+void AudioPlayer::applyMusicVolume() {
+    const float volume = playingMusicVolume();
+    if (volume == appliedMusicVolume_) return;
+    appliedMusicVolume_ = volume;
+    backend().setMusicVolume(volume);
+}
+
+void AudioPlayer::duckMusicUnder(unsigned id) { ducker_.duckUnder(id); }
+
+void AudioPlayer::update(float dt) {
+    if (!ducker_.isActive()) return;
+    AudioBackend& sound = backend();
+    ducker_.update(dt, [&sound](unsigned id) { return sound.isEffectPlaying(id); });
+    applyMusicVolume();
 }
 
 void AudioPlayer::preloadBackgroundMusic(const std::string& name) {

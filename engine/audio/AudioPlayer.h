@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MusicDucker.h"
 
 namespace engine {
 
@@ -31,8 +32,11 @@ public:
     void resumeBackgroundMusic();
     /// True while the music sounds (not paused, not stopped, not at its end).
     bool isBackgroundMusicPlaying();
+    /// The music volume asked for; the backend plays it times the ducking gain.
     void setBackgroundMusicVolume(float volume);
     float backgroundMusicVolume() const { return musicVolume_; }
+    /// The volume the music sounds at now: the one asked for, lowered under a voice.
+    float playingMusicVolume() const { return musicVolume_ * ducker_.gain(); }
     void preloadBackgroundMusic(const std::string& name);
 
     /// Starts the effect `name` and returns its id (never 0).
@@ -48,14 +52,28 @@ public:
     void preloadEffect(const std::string& name);
     /// Stops the effect `name` wherever it plays and frees it.
     void unloadEffect(const std::string& name);
+    /// True while effect `id` plays (or is paused).
+    bool isEffectPlaying(unsigned id) { return backend().isEffectPlaying(id); }
+
+    /// Holds the music down (see DuckingSettings) while effect `id` plays: a voice line.
+    void duckMusicUnder(unsigned id);
+    /// Moves the ducking gain on by `dt` seconds; call it every frame while `isDucking()`.
+    void update(float dt);
+    /// True while the music is held down or on its way back up.
+    bool isDucking() const { return ducker_.isActive(); }
+    const MusicDucker& ducker() const { return ducker_; }
+    void setDuckingSettings(const DuckingSettings& settings) { ducker_.setSettings(settings); }
 
 private:
     AudioPlayer() = default;
     std::string resolve(const std::string& name);
+    void applyMusicVolume();
 
     std::unique_ptr<AudioBackend> backend_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
+    float appliedMusicVolume_ = -1.0f; // what the backend was last given
+    MusicDucker ducker_;
     unsigned lastEffectId_ = 0;
     std::set<std::string> reportedMissing_;
 };

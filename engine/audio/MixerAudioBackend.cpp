@@ -149,6 +149,8 @@ void MixerAudioBackend::stopEffect(unsigned id) {
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
+bool MixerAudioBackend::isEffectPlaying(unsigned id) const { return channelOf(id) >= 0; }
+
 void MixerAudioBackend::pauseEffect(unsigned id) {
     int channel = channelOf(id);
     if (channel >= 0) Mix_Pause(channel);

@@ -62,6 +62,10 @@ public:
     void stopEffect(unsigned id) override;
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
+    /// Silent effects never end by themselves: an effect plays until stopped or `finishEffect`.
+    bool isEffectPlaying(unsigned id) const override { return isEffectActive(id); }
+    /// The effect `id` reached its end, as a real one would (for tests).
+    void finishEffect(unsigned id) { effects_.erase(id); }
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/data/SettingsStore.h"
+#include "game/audio/VoiceDucking.h"
 
 namespace game {
 
@@ -100,7 +101,10 @@ unsigned AudioSwitches::playEffect(int index, bool loop) {
 
 unsigned AudioSwitches::playEffectForce(int index, bool loop) const {
     if (index < 0 || index >= static_cast<int>(effectPaths.size())) return kNoEffect;
-    return player().playEffect(effectPaths[static_cast<size_t>(index)], loop);
+    const std::string& path = effectPaths[static_cast<size_t>(index)];
+    const unsigned id = player().playEffect(path, loop);
+    VoiceDucking::effectStarted(id, path);
+    return id;
 }
 
 void AudioSwitches::reset() { *this = AudioSwitches(); }

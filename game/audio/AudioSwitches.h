@@ -40,7 +40,8 @@ public:
     /// Plays registration `index`; in volume-0 mode a muted effect plays silently, otherwise
     /// a muted effect does not play.
     unsigned playEffect(int index, bool loop);
-    /// Plays registration `index`, ignoring the effect switch.
+    /// Plays registration `index`, ignoring the effect switch. A voice line holds the music
+    /// down while it speaks (VoiceDucking).
     unsigned playEffectForce(int index, bool loop) const;
 
     /// Returns every field to its value at construction.

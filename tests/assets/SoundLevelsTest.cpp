@@ -5,6 +5,10 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +17,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 namespace {
 
@@ -189,6 +196,91 @@ TEST(SoundLevels, NoSoundDrownsAVoice) {
     SCOPED_TRACE(name);
     EXPECT_LE(level, voice - 4.0) << "the music covers the voices";
     EXPECT_NEAR(level, median(values(levels().music)), 1.5) << "one music loop is louder than the others";
+  }
+}
+
+// Seconds from the first to the last 10 ms frame within 35 dB of the loudest.
+double soundingSeconds(const Decoded& d) {
+  const size_t frame = static_cast<size_t>(d.rate / 100);
+  std::vector<double> energy;
+  for (size_t start = 0; frame && start + frame <= d.samples.size(); start += frame) {
+    double e = 0;
+    for (size_t i = start; i < start + frame; ++i) e += double(d.samples[i]) * d.samples[i];
+    energy.push_back(e);
+  }
+  if (energy.empty()) return 0;
+  const double floor = *std::max_element(energy.begin(), energy.end()) * std::pow(10.0, -3.5);
+  size_t first = 0, last = energy.size() - 1;
+  while (first < last && energy[first] < floor) ++first;
+  while (last > first && energy[last] < floor) --last;
+  return double(last - first + 1) / 100.0;
+}
+
+// The Chinese line of each voice (voices.tsv: number, English, Chinese), as its syllable count:
+// one Han character each.
+std::map<int, int> chineseSyllables() {
+  std::map<int, int> out;
+  std::ifstream in(std::string(BELVORA_SOURCE_DIR) + "/tools/soundgen/voices.tsv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.rfind('\t');
+    if (tab == std::string::npos) continue;
+    int count = 0;
+    for (size_t i = tab + 1; i + 2 < line.size(); ++i) {
+      const unsigned char c = line[i];
+      if (c < 0xE0 || c >= 0xF0) continue;
+      const unsigned cp = ((c & 0x0Fu) << 12) | ((line[i + 1] & 0x3Fu) << 6) | (line[i + 2] & 0x3Fu);
+      if (cp >= 0x3400 && cp <= 0x9FFF) ++count;
+      i += 2;
+    }
+    out[std::atoi(line.c_str())] = count;
+  }
+  return out;
+}
+
+// Child-directed Mandarin runs near four syllables a second. (The voice once read its
+// dictionary's pinyin as English, "ni three hao three", at about 2.4 of the line's syllables.)
+TEST(SoundLevels, ChineseVoicesSpeakAtAChildsPace) {
+  double syllables = 0, seconds = 0;
+  for (const auto& [number, count] : chineseSyllables()) {
+    SCOPED_TRACE(number);
+    std::optional<Decoded> d = decode(kAssets / "zh-cn" / "sound" / (std::to_string(number) + ".mp3"));
+    ASSERT_TRUE(d.has_value());
+    const double sounding = soundingSeconds(*d);
+    ASSERT_GT(sounding, 0.0);
+    EXPECT_GT(count / sounding, 2.4);
+    EXPECT_LT(count / sounding, 6.0);
+    syllables += count;
+    seconds += sounding;
+  }
+  ASSERT_GT(seconds, 0.0);
+  std::printf("Chinese voices: %.2f syllables a second\n", syllables / seconds);
+  EXPECT_GT(syllables / seconds, 3.4);
+  EXPECT_LT(syllables / seconds, 4.6);
+}
+
+// Under a voice the player ducks the music (measured through its gains on a silent backend): the
+// loops then sit about 14 dB under the voices, clear enough for a child to follow every word, and
+// still there.
+TEST(SoundLevels, UnderAVoiceTheDuckedMusicSitsWellBelowIt) {
+  engine::AudioPlayer& player = engine::AudioPlayer::instance();
+  auto backend = std::make_unique<engine::SilentAudioBackend>();
+  engine::SilentAudioBackend* silent = backend.get();
+  player.setBackend(std::move(backend));
+  player.setBackgroundMusicVolume(1.0f);
+  player.playBackgroundMusic(soundFile("BGM_makeup").string(), true);
+  player.duckMusicUnder(player.playEffect(voiceFiles().front().string(), false));
+  for (int frame = 0; frame < 30; ++frame) player.update(1.0f / 60.0f);
+  const double gainDb = 20 * std::log10(silent->musicVolume());
+  player.setBackend(nullptr);
+
+  const double voice = median(values(levels().voice));
+  for (const auto& [name, level] : levels().music) {
+    SCOPED_TRACE(name);
+    const double ducked = level + gainDb;
+    std::printf("%s: %.1f dBFS, under a voice (%.1f dBFS) %.1f dBFS\n", name.c_str(), level, voice, ducked);
+    EXPECT_GE(voice - ducked, 12.0) << "the music covers the voice";
+    EXPECT_LE(voice - ducked, 18.0) << "the music vanishes under the voice";
   }
 }
 

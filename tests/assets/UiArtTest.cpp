@@ -244,3 +244,26 @@ TEST(UiArt, FramesAreTransparentWhereTheirContentShows) {
 }
 
 }  // namespace
+
+// The grading pop-up's body shows an empty slot at each star's place, so a child sees the stars
+// she can still win; a won star (its picture centred there) covers its slot.
+TEST(UiArt, GradingCardHasAStarSlotUnderEachStar) {
+  Image card, star;
+  ASSERT_TRUE(readPng(kImageDir + "gl_bg.png", card, true));
+  const struct { double x, y; int picture; } places[] = {{156, 610, 0}, {285, 638, 1}, {415.5, 608, 2}};
+  auto luma = [&card](int x, int yUp) {
+    const unsigned char* px = &card.rgba[(static_cast<size_t>(card.height - 1 - yUp) * card.width + x) * 4];
+    return 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+  };
+  // The plain card between the slots, below their points.
+  const double plain = luma(220, 560);
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.picture);
+    const int x = static_cast<int>(place.x), y = static_cast<int>(place.y) - 4;  // the star's middle
+    EXPECT_EQ(card.alphaAt(x, card.height - 1 - y), 255);
+    EXPECT_LT(luma(x, y), plain - 12) << "a hollow, darker than the card";
+    // The star picture is opaque where the slot's middle is, so the landed star hides it.
+    ASSERT_TRUE(readPng(kImageDir + format("gl_star%d.png", place.picture), star, true));
+    EXPECT_EQ(star.alphaAt(star.width / 2, star.height / 2 + 4), 255);
+  }
+}

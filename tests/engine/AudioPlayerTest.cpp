@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -181,3 +185,101 @@ TEST(MixerAudioBackend, PlaysOnTheDummyDriverAndStaysQuietWithoutADevice) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double decibels(float volume) { return 20.0 * std::log10(std::max(volume, 1e-6f)); }
+
+// Runs the player's ducking for `seconds` and returns the music volume the backend was given on
+// each frame.
+std::vector<float> runFrames(SilentAudioBackend& backend, float seconds) {
+    std::vector<float> volumes;
+    for (float t = 0; t < seconds; t += kFrame) {
+        AudioPlayer::instance().update(kFrame);
+        volumes.push_back(backend.musicVolume());
+    }
+    return volumes;
+}
+
+double largestStepDb(float before, const std::vector<float>& volumes) {
+    double largest = 0;
+    for (float v : volumes) {
+        largest = std::max(largest, std::fabs(decibels(v) - decibels(before)));
+        before = v;
+    }
+    return largest;
+}
+
+} // namespace
+
+// The music loops sit at -25 dBFS RMS, the voices at about -20: without ducking a voice stands
+// only 5 dB above the music. Under a voice the backend's music gain drops by 8 to 10 dB, smoothly,
+// and comes back smoothly once the line has ended.
+TEST_F(AudioPlayerTest, MusicIsDuckedUnderAVoiceAndComesBackSmoothly) {
+    constexpr double kMusicDbfs = -25.0, kVoiceDbfs = -20.0;
+    player().playBackgroundMusic("sound/click.wav", true);
+    player().setBackgroundMusicVolume(0.8f);
+    const unsigned voice = player().playEffect("sound/click.wav", false);
+    player().duckMusicUnder(voice);
+
+    std::vector<float> down = runFrames(*silent_, 0.5f);
+    const double dropDb = decibels(silent_->musicVolume()) - decibels(0.8f);
+    std::printf("music under a voice: %.1f dBFS (ducked by %.1f dB), the voice %.0f dBFS\n", kMusicDbfs + dropDb,
+                -dropDb, kVoiceDbfs);
+    EXPECT_LE(dropDb, -8.0);
+    EXPECT_GE(dropDb, -10.0);
+    EXPECT_GE(kVoiceDbfs - (kMusicDbfs + dropDb), 12.0) << "the voice stands well clear of the music";
+    EXPECT_LE(largestStepDb(0.8f, down), 2.0) << "no jump when a line starts";
+    EXPECT_FLOAT_EQ(player().backgroundMusicVolume(), 0.8f) << "the volume asked for is kept";
+
+    // While the line goes on the music stays down; a volume asked for meanwhile is ducked too.
+    player().setBackgroundMusicVolume(0.5f);
+    runFrames(*silent_, 1.0f);
+    EXPECT_NEAR(decibels(silent_->musicVolume()) - decibels(0.5f), dropDb, 0.01);
+
+    // The line ends: after a short hold the music rises back to full over about half a second.
+    const float ducked = silent_->musicVolume();
+    silent_->finishEffect(voice);
+    std::vector<float> up = runFrames(*silent_, 1.5f);
+    EXPECT_FLOAT_EQ(silent_->musicVolume(), 0.5f);
+    EXPECT_LE(largestStepDb(ducked, up), 0.5) << "the music comes back without a jump";
+    const auto firstFull = std::find(up.begin(), up.end(), 0.5f) - up.begin();
+    EXPECT_GE(firstFull * kFrame, 0.5f) << "not snapped back";
+    EXPECT_FALSE(player().isDucking());
+}
+
+TEST_F(AudioPlayerTest, DuckingHoldsForEveryVoiceAndEndsWhenEffectsStop) {
+    player().playBackgroundMusic("sound/click.wav", true);
+    const unsigned first = player().playEffect("sound/click.wav", false);
+    const unsigned second = player().playEffect("sound/click.wav", false);
+    player().duckMusicUnder(first);
+    player().duckMusicUnder(second);
+    runFrames(*silent_, 0.3f);
+    const float down = silent_->musicVolume();
+    silent_->finishEffect(first);
+    runFrames(*silent_, 1.0f);
+    EXPECT_FLOAT_EQ(silent_->musicVolume(), down) << "the second line still speaks";
+
+    // A line starting while the music comes back turns it down again from where it is.
+    silent_->finishEffect(second);
+    runFrames(*silent_, 0.55f);
+    const float rising = silent_->musicVolume();
+    EXPECT_GT(rising, down);
+    EXPECT_LT(rising, 1.0f);
+    const unsigned third = player().playEffect("sound/click.wav", false);
+    player().duckMusicUnder(third);
+    std::vector<float> again = runFrames(*silent_, 0.3f);
+    EXPECT_LE(largestStepDb(rising, again), 2.0);
+    EXPECT_FLOAT_EQ(silent_->musicVolume(), down);
+
+    // Stopping every effect (a screen change) lets the music back up.
+    player().stopAllEffects();
+    runFrames(*silent_, 1.5f);
+    EXPECT_FLOAT_EQ(silent_->musicVolume(), 1.0f);
+    // A voice that never sounded (its file did not play) does not dip the music.
+    player().duckMusicUnder(987654u);
+    std::vector<float> none = runFrames(*silent_, 0.3f);
+    EXPECT_FLOAT_EQ(*std::min_element(none.begin(), none.end()), 1.0f);
+}

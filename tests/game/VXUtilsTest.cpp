@@ -1,7 +1,11 @@
 // Music and effects with the stored mute switches, volume-0 muting and the effect registry.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/data/SettingsStore.h"
 #include "game/audio/VXUtils.h"
+#include "game/audio/VoiceDucking.h"
 #include "game/support/GameTest.h"
 
 using engine::AudioOperation;
@@ -177,3 +181,35 @@ TEST_F(VXUtilsTest, PauseAndResumeSoundRestartTheCurrentMusic) {
 }
 
 } // namespace
+
+// Voice lines (the numbered files) hold the music about 9 dB down while they speak; other
+// effects leave it alone, and so does a voice nobody can hear.
+TEST_F(VXUtilsTest, VoiceLinesDuckTheMusicAndOtherEffectsDoNot) {
+    useAssetRootWith({"sound/BGM_a.mp3", "sound/13.mp3", "sound/popup.mp3"});
+    EXPECT_TRUE(game::VoiceDucking::isVoiceLine("sound/13.mp3"));
+    EXPECT_TRUE(game::VoiceDucking::isVoiceLine("zh-cn/sound/7.mp3"));
+    EXPECT_FALSE(game::VoiceDucking::isVoiceLine("sound/Copymode02_022.mp3"));
+    EXPECT_FALSE(game::VoiceDucking::isVoiceLine("sound/.mp3"));
+
+    VXUtils::playBackgroundMusic("sound/BGM_a.mp3");
+    VXUtils::addEffect("sound/13.mp3");
+    VXUtils::addEffect("sound/popup.mp3");
+    auto musicDb = [this] { return 20 * std::log10(std::max(audio().musicVolume(), 1e-6f)); };
+
+    VXUtils::playEffect("popup");
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f) << "an effect is no voice";
+
+    const unsigned voice = VXUtils::playEffect("13");
+    runFor(0.5);
+    EXPECT_NEAR(musicDb(), -9.0, 1.0);
+    audio().finishEffect(voice);
+    runFor(1.5);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);
+
+    // Muted effects play at volume 0: the music does not dip under a silent line.
+    VXUtils::setIsEffectMute(true);
+    VXUtils::playEffect("13");
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(audio().musicVolume(), 1.0f);
+}

@@ -1018,7 +1018,35 @@ void addPopupJobs(std::vector<Job>& jobs) {
                     cairo_pattern_destroy(g);
                     scatterSparkles(cr, 17, 20, 20, 400, 600, 18, 5, 12, pal::white, 0.9);
                   }});
-  auto gradeCard = [](Picture& p, bool filler) {
+  // An empty star slot: a star-shaped hollow in the card, shaded from above as if pressed in,
+  // with light catching its lower rim. A won star is a little smaller, so it lands inside it.
+  auto starSlot = [](cairo_t* cr, double cx, double cy, double outer) {
+    const Rgb hollow = mix(lighter(pal::pink, 0.6), pal::violet, 0.22);
+    starPath(cr, cx, cy + 2.5, outer, outer * 0.5, 5);
+    setColor(cr, pal::white, 0.9);
+    cairo_fill(cr);
+    starPath(cr, cx, cy, outer, outer * 0.5, 5);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - outer, 0, cy + outer);
+    addStop(g, 0, darker(hollow, 0.1));
+    addStop(g, 1, lighter(hollow, 0.3));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    // The shade under the upper edge: the outline moved down, kept inside the hollow.
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_new_path(cr);
+    starPath(cr, cx, cy - 3, outer, outer * 0.5, 5);
+    setColor(cr, darker(pal::violet, 0.2), 0.22);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    starPath(cr, cx, cy, outer, outer * 0.5, 5);
+    setColor(cr, darker(hollow, 0.22));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  };
+  auto gradeCard = [starSlot](Picture& p, bool filler) {
     cairo_t* cr = p.cr();
     if (filler) {
       roundedRect(cr, 10, 10, 548, 700, 50);
@@ -1034,6 +1062,11 @@ void addPopupJobs(std::vector<Job>& jobs) {
     card(cr, 10, 10, 548, 700, 50, lighter(pal::pink, 0.6), pal::violet);
     windowHole(cr, 75, 230, 196, 330, 30, pal::sky);
     windowHole(cr, 292, 230, 196, 330, 30, pal::pink);
+    // The stars' places on the pop-up (gl_star%d.png, centred on them, draw their star 4 points
+    // below the middle), in this picture's coordinates (y down).
+    starSlot(cr, 156, 720 - 610 + 4, 60);
+    starSlot(cr, 285, 720 - 638 + 4, 66);
+    starSlot(cr, 415.5, 720 - 608 + 4, 60);
   };
   jobs.push_back({"gl_bg.png", 568, 720, [gradeCard](Picture& p) { gradeCard(p, false); }});
   jobs.push_back({"gl_bg_bottom.png", 568, 720, [gradeCard](Picture& p) { gradeCard(p, true); }});

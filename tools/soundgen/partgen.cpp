@@ -95,16 +95,46 @@ bool drawParticles(const std::string& dir) {
     heartPath(cr, 32, 34, 28);
     fillSoft(cr, kWhite, 3);
   });
-  // The celebration's confetti: a big star in a slightly deeper shade of its tint, carrying a
-  // bright heart.
-  ok &= writePicture(dir + "/part_starheart.png", 64, 64, [](cairo_t* cr) {
-    glow(cr, 32, 33, 31, kWhite, 0.4);
-    starPath(cr, 32, 34, 28, 0.5);
-    cairo_set_source_rgba(cr, 0.82, 0.82, 0.82, 1);
+  // The celebration's hearts: a plump heart with a rim in a deeper shade of its tint, a soft
+  // light on the upper left and a clean white-tinted gloss, so each reads as a bright sweet
+  // rather than a flat blot. Its edge is antialiased and fades to nothing before the border.
+  ok &= writePicture(dir + "/part_cheer.png", 64, 64, [](cairo_t* cr) {
+    heartPath(cr, 32, 33, 27);
+    cairo_set_source_rgba(cr, 0.7, 0.7, 0.7, 1);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(36, 38, 2, 36, 38, 30);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.88, 0.88, 0.88, 1);
+    cairo_set_source(cr, g);
     cairo_fill(cr);
-    heartPath(cr, 32, 36, 15);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_translate(cr, 21, 21);
+    cairo_rotate(cr, -0.7);
+    cairo_scale(cr, 1, 0.55);
+    cairo_arc(cr, 0, 0, 6.5, 0, 2 * kPi);
+    cairo_restore(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
+  });
+  // The start screen's guide trail: a sparkle that reads on light backgrounds as well as dark
+  // ones, drawn with ordinary blending. A rim in a deeper shade of the tint outlines it, the
+  // glow round it is faint, and its edge fades to nothing well inside the picture.
+  ok &= writePicture(dir + "/part_wand.png", 64, 64, [](cairo_t* cr) {
+    glow(cr, 32, 32, 16, kWhite, 0.3);
+    sparklePath(cr, 32, 32, 27, 0.2);
+    cairo_set_source_rgba(cr, 0.66, 0.66, 0.66, 1);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(32, 32, 1, 32, 32, 22);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.88, 0.88, 0.88, 1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
   });
   ok &= writePicture(dir + "/part_petal.png", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 32, 6);

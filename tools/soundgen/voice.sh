@@ -20,10 +20,24 @@ case "$lang" in
     # where consonants live and soft air on top.
     shift_cents=250 tone="equalizer 3200 1.4q +3 treble +1.5 7000" ;;
   zh)
-    # f3 keeps the widest pitch range of espeak-ng's female variants (about 12 semitones against
-    # 4 for the others), and Mandarin's tones need it to be told apart; a moderate rate keeps
-    # every syllable distinct. Formant synthesis buzzes above 5 kHz: soften that, lift presence.
-    espeak-ng -v cmn+f3 -p 66 -s 180 -g 2 -f "$text" -w "$tmp/raw.wav"
+    # espeak-ng's "cmn" voice reads the pinyin its dictionary gives as English words ("ni three
+    # hao three"); the pinyin voice speaks the same dictionary as Mandarin syllables with their
+    # tone contours. f3 is the livelier of its female variants. Spoken as to a child: near four
+    # syllables a second, the pitch range widened so the tones' rises and falls and each
+    # phrase's rise and fall are clear (about ten semitones instead of four), and a short breath
+    # after each comma and sentence. The text goes in as SSML (escaped) for the range and pauses.
+    # (Each mark spelled out, not in a bracket: in the C locale a bracket matches single bytes.)
+    sed -e 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g' \
+        -e 's/，/，<break time="120ms"\/>/g; s/、/、<break time="120ms"\/>/g' \
+        -e 's/。/。<break time="260ms"\/>/g; s/！/！<break time="260ms"\/>/g; s/？/？<break time="260ms"\/>/g' \
+        -f "$here/voice_zh_tones.sed" "$text" > "$tmp/line.txt"
+    { printf '<speak><prosody range="180%%">'; cat "$tmp/line.txt"; printf '</prosody></speak>\n'; } > "$tmp/line.ssml"
+    # Short cheers ("真美！") are drawn out a little more, as one says them to a child; espeak-ng
+    # speaks short lines faster at one rate, so the rate falls with the syllables (characters).
+    syllables=$(sed -e 's/，//g; s/、//g; s/。//g; s/！//g; s/？//g; s/；//g; s/：//g' "$text" | tr -d ' \n' |
+      LC_ALL=C.UTF-8 wc -m)
+    if [ "$syllables" -le 5 ]; then rate=150; elif [ "$syllables" -le 10 ]; then rate=175; else rate=195; fi
+    espeak-ng -m -v cmn-latn-pinyin+f3 -p 64 -s "$rate" -g 1 -f "$tmp/line.ssml" -w "$tmp/raw.wav"
     shift_cents=0 tone="equalizer 2500 1.4q +1.5 treble -4 5000" ;;
   *) echo "voice.sh: unknown language $lang" >&2; exit 2 ;;
 esac

@@ -135,6 +135,10 @@ EM_JS(void, audioResumeEffect, (unsigned id), {
     const A = Module.belvoraAudio;
     if (A.context) A.resume(A.effects[id], A.effectsGain);
 });
+EM_JS(int, audioIsEffectPlaying, (unsigned id), {
+    const voice = Module.belvoraAudio.effects[id];
+    return voice && !voice.stopped && !voice.ended ? 1 : 0;
+});
 EM_JS(void, audioForEachEffect, (int what), {
     const A = Module.belvoraAudio;
     if (!A.context) return;
@@ -182,6 +186,7 @@ void WebAudioBackend::playEffect(unsigned id, const std::string& path, bool loop
 void WebAudioBackend::stopEffect(unsigned id) { audioStopEffect(id); }
 void WebAudioBackend::pauseEffect(unsigned id) { audioPauseEffect(id); }
 void WebAudioBackend::resumeEffect(unsigned id) { audioResumeEffect(id); }
+bool WebAudioBackend::isEffectPlaying(unsigned id) const { return audioIsEffectPlaying(id) != 0; }
 void WebAudioBackend::pauseAllEffects() { audioForEachEffect(kPause); }
 void WebAudioBackend::resumeAllEffects() { audioForEachEffect(kResume); }
 void WebAudioBackend::stopAllEffects() { audioForEachEffect(kStop); }
