@@ -7,6 +7,7 @@
 
 #include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
@@ -35,6 +36,12 @@ void MultiResolutionSupport::coverVisibleArea(engine::Node* picture) {
     if (size.width <= 0 || size.height <= 0) return;
     const engine::Size visible = engine::Director::instance().visibleSize();
     picture->setScale(std::max({1.0f, visible.width / size.width, visible.height / size.height}));
+}
+
+void MultiResolutionSupport::veilVisibleArea(engine::LayerColor* veil) {
+    if (!veil) return;
+    const engine::Rect visible = engine::Director::instance().visibleRect();
+    veil->setFillRect(visible.unionWith({engine::Vec2{}, veil->contentSize()}));
 }
 
 void MultiResolutionSupport::fitToVisibleArea(engine::Node* body, const engine::Node* standOut) {

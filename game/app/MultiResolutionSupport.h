@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class LayerColor;
 class Node;
 }
 
@@ -32,6 +33,10 @@ public:
     /// Scales `picture`, a full-screen picture centred on the visible area, up (never down) so
     /// that it covers the visible area: a safety for screens taller than the tallest art.
     static void coverVisibleArea(engine::Node* picture);
+
+    /// Makes the colour of `veil`, a pop-up's full-screen layer at the design origin, cover the
+    /// whole visible area, the rows a tall phone shows past the design's top and bottom too.
+    static void veilVisibleArea(engine::LayerColor* veil);
 
     /// Scales `body`, a pop-up centred on the visible area, down so that it and `standOut` (a
     /// child of the body that reaches past its edge, such as a close button; may be null) keep

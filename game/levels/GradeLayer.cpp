@@ -109,6 +109,7 @@ GradeLayer::~GradeLayer() {
 bool GradeLayer::initWithStars(int level, int stars) {
     engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     stars_ = stars;
     level_ = level;
     VXAudio::sound.play("Common:popup");

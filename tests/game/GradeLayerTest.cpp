@@ -322,13 +322,13 @@ TEST_F(GradeLayerTest, AMissingBodyPictureMeansNoPopUp) {
 // The pop-ups are laid out for a 9:16 screen, 648 points across; a tall phone shows only 518.
 // Each body and its close button stay inside the visible area there, and keep their size where
 // they fit.
+// A tall phone keeps the 9:16 width on screen, so the pop-ups show whole at their full size there.
 TEST_F(GradeLayerTest, PopUpsFitTheVisibleWidthOfATallPhone) {
     struct Screen {
         const char* name;
         engine::Size pixels;
-        bool shrinks;
     };
-    for (Screen screen : {Screen{"9:16", {720, 1280}, false}, Screen{"tall phone", {1080, 2400}, true}}) {
+    for (Screen screen : {Screen{"9:16", {720, 1280}}, Screen{"tall phone", {1080, 2400}}}) {
         SCOPED_TRACE(screen.name);
         engine::Director::instance().setFrameSize(screen.pixels);
         game::MultiResolutionSupport::setMultiResolutionEnable();
@@ -361,8 +361,7 @@ TEST_F(GradeLayerTest, PopUpsFitTheVisibleWidthOfATallPhone) {
                 EXPECT_GE(low.x, visible.minX());
                 EXPECT_LE(high.x, visible.maxX());
             }
-            if (screen.shrinks) EXPECT_LT(popup.body->scale(), 1.0f);
-            else EXPECT_FLOAT_EQ(popup.body->scale(), 1.0f);
+            EXPECT_FLOAT_EQ(popup.body->scale(), 1.0f);
         }
         grade->removeFromParent();
         levelSelect->removeFromParent();
