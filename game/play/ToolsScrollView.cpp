@@ -12,6 +12,7 @@
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
 #include "game/play/PageSprite.h"
+#include "game/play/PlayBorder.h"
 #include "game/play/ToolIconSprite.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
@@ -439,13 +440,8 @@ void ToolsScrollView::cycleBorder(ToolIconSprite* icon) {
     runClickAction(icon);
     if (!border_) return;
     borderNumber_ = (borderNumber_ + 1) % kBorderCount;
-    if (borderNumber_ > 0) {
-        showWholeTexture(border_, numberedName("mgl_border%d.png", borderNumber_));
-        playRandSoundWithSeledCount(false);
-    } else {
-        border_->setTexture(static_cast<engine::Texture2D*>(nullptr));
-        border_->setTextureRect(engine::Rect{});
-    }
+    PlayBorder::show(border_, borderNumber_, engine::Director::instance().visibleSize().height);
+    if (borderNumber_ > 0) playRandSoundWithSeledCount(false);
     VXAudio::sound.play(kChooseSound);
 }
 
