@@ -681,6 +681,11 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     setColor(cr, pal::sun);
                     cairo_fill(cr);
                     for (int i = 0; i < 20; ++i) star(cr, 20 + i * 40.0, 70, 12, pal::lemon, 2);
+                    // The pelmet is deeper on tall phones: a second row of stars and a gold cord there.
+                    for (int i = 0; i < 20; ++i) star(cr, 40 + i * 40.0, -70, 12, pal::lemon, 2);
+                    cairo_rectangle(cr, 0, -6, kW, 8);
+                    setColor(cr, pal::sun, 0.8);
+                    cairo_fill(cr);
                     cairo_rectangle(cr, 0, kH - 40, kW, 40);
                     setColor(cr, pal::sun);
                     cairo_fill(cr);
