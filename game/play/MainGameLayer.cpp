@@ -284,10 +284,12 @@ void MainGameLayer::freeModeCompleted() {
 }
 
 // The look is finished: the bar slides down as it always does, and then goes altogether, so
-// that no strip of its trim stands under the celebration.
+// that no strip of its trim stands under the celebration. On a phone taller than 9:16 it stays,
+// without its icons, over the bottom edge of the princess's dress that the screen would show.
 void MainGameLayer::putAwayToolBar() {
     if (!toolsView_) return;
     toolsView_->setUIShow(false);
+    if (toolsView_->isDownOverPictureEdge()) return;
     toolsView_->runAction(engine::Sequence::create(engine::DelayTime::create(ToolsScrollView::kSlideSeconds),
                                                    engine::Hide::create()));
 }

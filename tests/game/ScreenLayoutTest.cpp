@@ -523,6 +523,19 @@ TEST_F(ScreenLayoutTest, PlayScenesKeepToolsReachableAndTheFaceClear) {
                 bar->removeToolDetail();
                 runFor(0.6);
 
+                // Slid down, the bar leaves its top 30 points on screen, or on a tall phone (which shows
+                // rows below the design area) stays over the bottom edge of the princess's picture.
+                bar->bgGoDown();
+                runFor(0.3);
+                const float barTop = worldBox(bar->getBar()).maxY();
+                const float designBottom = play->model()->boundingBox().minY();
+                if (visibleRect().minY() < designBottom - 30)
+                    EXPECT_GT(barTop, designBottom) << name << ": the slid-down bar shows the dress's edge";
+                else
+                    EXPECT_NEAR(barTop, visibleRect().minY() + 30, kSlack) << name;
+                bar->bgGoUp();
+                runFor(0.3);
+
                 if (!copyMode) expectBorderFramesTheScreen(play, name);
             }
 }
