@@ -276,6 +276,23 @@ TEST_F(GradeLayerTest, ThumbnailsShowTargetAndModelBottomCentredAndLeaveTheModel
     EXPECT_TRUE(logged("tl_tar_40.png"));
 }
 
+// A tall phone's thumbnails are drawn in the 9:16 picture, so both looks sit in their windows
+// as on 9:16.
+TEST_F(GradeLayerTest, ThumbnailsOnATallPhoneAreThoseOf916) {
+    engine::Director::instance().setFrameSize({720, 1560});
+    game::MultiResolutionSupport::setMultiResolutionEnable();
+    game::ModelSprite* model = game::ModelSprite::createBySkin(game::ModelSkinLight);
+    ASSERT_NE(model, nullptr);
+    screen_->addChild(model, 1);
+    GradeLayer* popup = open(2);
+    popup->setModelImg(model);
+    for (engine::RenderTexture* canvas : {popup->targetThumbnail(), popup->playerThumbnail()}) {
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->contentSize(), (engine::Size{648, 1152}));
+        EXPECT_FLOAT_EQ(canvas->scale(), 213.0f / 648.0f);
+    }
+}
+
 TEST_F(GradeLayerTest, ShowsBothLooksSideBySideUnderTheStars) {
     engine::Sprite* background = engine::Sprite::create("mgl_bg0.jpg");
     ASSERT_NE(background, nullptr);
