@@ -33,9 +33,14 @@ bool LayerColor::initWithColor(Color4B color, float width, float height) {
     return true;
 }
 
+Rect LayerColor::fillRect() const {
+    if (fillRect_.size.width > 0 && fillRect_.size.height > 0) return fillRect_;
+    return {Vec2{}, contentSize()};
+}
+
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    const Size size = contentSize();
-    if (size.width <= 0 || size.height <= 0) return;
+    const Rect fill = fillRect();
+    if (fill.size.width <= 0 || fill.size.height <= 0) return;
     const Color3B c = displayedColor();
     const uint8_t a = displayedOpacity();
     if (a == 0 && blend_ == BlendFunc::premultiplied()) return; // draws nothing
@@ -45,10 +50,10 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         color.g = uint8_t(c.g * a / 255);
         color.b = uint8_t(c.b * a / 255);
     }
-    const Vec2 bl = nodeToWorld.apply(Vec2{0, 0});
-    const Vec2 br = nodeToWorld.apply(Vec2{size.width, 0});
-    const Vec2 tl = nodeToWorld.apply(Vec2{0, size.height});
-    const Vec2 tr = nodeToWorld.apply(Vec2{size.width, size.height});
+    const Vec2 bl = nodeToWorld.apply(Vec2{fill.minX(), fill.minY()});
+    const Vec2 br = nodeToWorld.apply(Vec2{fill.maxX(), fill.minY()});
+    const Vec2 tl = nodeToWorld.apply(Vec2{fill.minX(), fill.maxY()});
+    const Vec2 tr = nodeToWorld.apply(Vec2{fill.maxX(), fill.maxY()});
     auto vertex = [&](Vec2 p) { return V3F_C4B_T2F{p.x, p.y, 0, color, 0, 0}; };
     const V3F_C4B_T2F vertices[6] = {vertex(bl), vertex(br), vertex(tl), vertex(br), vertex(tr), vertex(tl)};
     renderer.drawTriangles(vertices, 6, nullptr, ProgramCache::instance().program(StandardProgram::PositionColor), blend_);

@@ -32,6 +32,12 @@ public:
     /// Changes the height, keeping the width.
     void changeHeight(float height) { setContentSize({contentSize().width, height}); }
 
+    /// The rectangle filled, in the layer's own points: the content rectangle while none is set
+    /// (an empty rectangle goes back to that). A pop-up keeps the design size as its content and
+    /// veils a screen that shows past the design's edges with it.
+    void setFillRect(const Rect& rect) { fillRect_ = rect; }
+    Rect fillRect() const;
+
     /// Queues the two triangles of the rectangle with the position-colour program.
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -40,6 +46,7 @@ protected:
 
 private:
     BlendFunc blend_ = BlendFunc::premultiplied();
+    Rect fillRect_;
 };
 
 } // namespace engine

@@ -45,7 +45,19 @@ void Director::setDesignResolution(Size design, ResolutionPolicy policy) {
     updateView();
 }
 
+void Director::setMinimumVisibleSize(Size points) {
+    minimumVisible_ = {std::max(points.width, 0.0f), std::max(points.height, 0.0f)};
+    updateView();
+}
+
 Size Director::designSize() const { return designSize_.empty() ? frameSize_ : designSize_; }
+
+double Director::noBorderScale(double sx, double sy) const {
+    double scale = std::max(sx, sy);
+    if (minimumVisible_.width > 0) scale = std::min(scale, double(frameSize_.width) / minimumVisible_.width);
+    if (minimumVisible_.height > 0) scale = std::min(scale, double(frameSize_.height) / minimumVisible_.height);
+    return scale;
+}
 
 void Director::updateView() {
     Size design = designSize();
@@ -57,7 +69,7 @@ void Director::updateView() {
     double sx = double(frameSize_.width) / design.width;
     double sy = double(frameSize_.height) / design.height;
     switch (policy_) {
-    case ResolutionPolicy::NoBorder: sx = sy = std::max(sx, sy); break;
+    case ResolutionPolicy::NoBorder: sx = sy = noBorderScale(sx, sy); break;
     case ResolutionPolicy::ShowAll: sx = sy = std::min(sx, sy); break;
     case ResolutionPolicy::ExactFit: break;
     }
@@ -253,6 +265,7 @@ void Director::reset() {
     frameSize_ = {};
     designSize_ = {};
     policy_ = ResolutionPolicy::NoBorder;
+    minimumVisible_ = {};
     animationInterval_ = 1.0 / 60.0;
     paused_ = ended_ = false;
     frameCount_ = 0;

@@ -42,6 +42,12 @@ public:
     /// The design size; the frame size while none is set.
     Size designSize() const;
     ResolutionPolicy resolutionPolicy() const { return policy_; }
+    /// With NoBorder: the least part of the design area that must show, in design points (0 on
+    /// an axis: no least). Where covering the screen would show less than that, the scale drops so
+    /// that this much shows, and the other axis shows more than the design size instead: the
+    /// screens then fill the room past the design's edges. Empty by default.
+    void setMinimumVisibleSize(Size points);
+    Size minimumVisibleSize() const { return minimumVisible_; }
     /// Bottom-left corner of the part of the design area that shows, in design points.
     Vec2 visibleOrigin() const { return visibleOrigin_; }
     /// Size of the part of the design area that shows, in design points.
@@ -129,6 +135,7 @@ private:
     Director& operator=(const Director&) = delete;
 
     void updateView();
+    double noBorderScale(double sx, double sy) const;
     void swapInNextScene();
     void tearDownScenes();
     void scheduleActionManager();
@@ -142,6 +149,7 @@ private:
     Size frameSize_;
     Size designSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    Size minimumVisible_;
     float scaleX_ = 1, scaleY_ = 1;
     Vec2 visibleOrigin_;
     Size visibleSize_;

@@ -5,6 +5,7 @@
 #include "engine/nodes/TransitionFade.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXUtils.h"
 #include "game/screens/HomePageScene.h"
 
@@ -23,6 +24,7 @@ bool LaunchScene::init() {
     engine::Size visible = director.visibleSize();
     if (engine::Sprite* logo = engine::Sprite::create("ls_logo.jpg")) {
         logo->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        MultiResolutionSupport::coverVisibleArea(logo);
         addChild(logo);
     }
     // Played directly, not by key: the keyed controller is not needed before the first screen.

@@ -21,6 +21,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 
 namespace game {
@@ -157,6 +158,7 @@ bool LoadingLayer::init() {
         curtain->setContentSize(Director::instance().visibleSize());
     }
     curtain_ = curtain;
+    MultiResolutionSupport::coverVisibleArea(curtain_);
     curtain_->setPosition(curtainUpPosition());
     addChild(curtain_, 0);
     curtain_->runAction(Sequence::create(MoveTo::create(kSlideSeconds, curtainDownPosition()),
@@ -166,7 +168,10 @@ bool LoadingLayer::init() {
     if (armatureFileAdded_) loadingAnimation_ = Armature::create("loading");
     if (loadingAnimation_) {
         loadingAnimation_->setAnchorPoint({0.5f, 0.5f});
-        loadingAnimation_->setPosition(385, 439);
+        // Over the curtain's glow, which sits as high in the design area whatever the picture's
+        // height (it reaches past the design's top and bottom for tall phones).
+        const float rowsBelowDesign = (curtain_->contentSize().height - MultiResolutionSupport::kDesignHeight) / 2;
+        loadingAnimation_->setPosition(385, 439 + std::max(rowsBelowDesign, 0.0f));
         loadingAnimation_->setVisible(false);
         curtain_->addChild(loadingAnimation_, 1);
     }

@@ -7,17 +7,41 @@
 
 #include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace game {
 
 void MultiResolutionSupport::setMultiResolutionEnable() {
-    engine::Director::instance().setDesignResolution({kDesignWidth, kDesignHeight},
-                                                     engine::ResolutionPolicy::NoBorder);
+    engine::Director& director = engine::Director::instance();
+    director.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::NoBorder);
+    director.setMinimumVisibleSize({kLeastVisibleWidth, 0});
     std::vector<std::string> paths = {"image", "datalist", "fonts", "particles"};
     if (engine::Device::language() == engine::LanguageType::Chinese) paths.emplace_back("zh-cn/");
     engine::FileUtils::instance().setSearchPaths(paths);
+}
+
+engine::Rect MultiResolutionSupport::designVisibleRect() {
+    const engine::Rect visible = engine::Director::instance().visibleRect();
+    const engine::Rect design{0, 0, kDesignWidth, kDesignHeight};
+    const float minX = std::max(visible.minX(), design.minX()), maxX = std::min(visible.maxX(), design.maxX());
+    const float minY = std::max(visible.minY(), design.minY()), maxY = std::min(visible.maxY(), design.maxY());
+    return {minX, minY, std::max(maxX - minX, 0.0f), std::max(maxY - minY, 0.0f)};
+}
+
+void MultiResolutionSupport::coverVisibleArea(engine::Node* picture) {
+    if (!picture) return;
+    const engine::Size size = picture->contentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    const engine::Size visible = engine::Director::instance().visibleSize();
+    picture->setScale(std::max({1.0f, visible.width / size.width, visible.height / size.height}));
+}
+
+void MultiResolutionSupport::veilVisibleArea(engine::LayerColor* veil) {
+    if (!veil) return;
+    const engine::Rect visible = engine::Director::instance().visibleRect();
+    veil->setFillRect(visible.unionWith({engine::Vec2{}, veil->contentSize()}));
 }
 
 void MultiResolutionSupport::fitToVisibleArea(engine::Node* body, const engine::Node* standOut) {

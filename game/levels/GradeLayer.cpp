@@ -109,6 +109,7 @@ GradeLayer::~GradeLayer() {
 bool GradeLayer::initWithStars(int level, int stars) {
     engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     stars_ = stars;
     level_ = level;
     VXAudio::sound.play("Common:popup");
@@ -170,7 +171,8 @@ bool GradeLayer::buildBody() {
 }
 
 engine::RenderTexture* GradeLayer::drawScreenSized(engine::Node* subject) {
-    const engine::Size visible = engine::Director::instance().visibleSize();
+    // The design area's visible part: a tall phone's thumbnails are the ones 9:16 shows.
+    const engine::Size visible = MultiResolutionSupport::designVisibleRect().size;
     engine::RenderTexture* canvas =
         engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (!canvas) return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/app/LoadingLayer.h"
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
@@ -65,6 +66,7 @@ bool LevelPresentation::init() {
 
     if (engine::Sprite* background = engine::Sprite::create("mgl_bg0.jpg")) {
         background->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
+        MultiResolutionSupport::coverVisibleArea(background);
         addChild(background, kBackgroundZ);
     }
     model_ = ModelSprite::createBySkin(MainGameLayer::getSkinBylslId(levelIdx_));

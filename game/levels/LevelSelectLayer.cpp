@@ -185,6 +185,7 @@ LevelOption* LevelSelectLayer::levelOption(int levelIdx) const {
 bool LevelSelectLayer::init() {
     const engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     VXAudio::sound.play("Common:popup");
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);

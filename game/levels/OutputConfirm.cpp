@@ -12,6 +12,7 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/bridge/QVUtils.h"
 #include "game/levels/OutputConfirmDelegate.h"
 
@@ -43,6 +44,7 @@ OutputConfirm* OutputConfirm::create() {
 bool OutputConfirm::init() {
     const engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     delegate_ = nullptr;
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);

@@ -14,6 +14,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/screens/SoundMenuItem.h"
 
@@ -74,6 +75,7 @@ engine::Vec2 TargetLayer::slidAwayPlace() {
 bool TargetLayer::initByTargetIdx(int level) {
     engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);

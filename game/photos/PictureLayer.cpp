@@ -86,6 +86,7 @@ bool PictureLayer::initByBtnIdx(int frameIdx) {
     }
     const engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     frameChanged_ = false;
     delegate_ = nullptr;
     framePic_ = nullptr;

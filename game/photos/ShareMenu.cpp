@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/bridge/JNICommon.h"
 #include "game/photos/PictureLocalHandle.h"
@@ -76,6 +77,7 @@ ShareMenu::~ShareMenu() {
 bool ShareMenu::initWithSharedImage(engine::Sprite* image) {
     engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     delegate_ = nullptr;
     setBackKeyEnabled(true);
     setTouchPriority(kTouchPriority);
@@ -109,7 +111,11 @@ bool ShareMenu::layOutPicture(engine::Sprite* image) {
 
     sharedImage_ = image;
     const engine::Size picture = image->contentSize();
-    const float s = (visible.height - kPictureHeightMargin) / picture.height;
+    // Laid out in the height a capture holds: a tall phone shows the card a 9:16 phone shows
+    // (its extra rows stay veiled), and a picture never grows past the sides.
+    const float height = std::min(visible.height, MultiResolutionSupport::designVisibleRect().size.height);
+    const float s = std::min((height - kPictureHeightMargin) / picture.height,
+                             (visible.width - kCardExtraWidth - 2 * kCloseEdgeGap) / picture.width);
     image->setScale(s);
     image->setPosition({cx, cy + kPictureRaise});
     addChild(image, 1);
@@ -118,7 +124,7 @@ bool ShareMenu::layOutPicture(engine::Sprite* image) {
     card_->setPosition({cx, cy});
     if (cardSize.width > 0 && cardSize.height > 0)
         card_->setScale((picture.width * s + kCardExtraWidth) / cardSize.width,
-                        (visible.height - kCardHeightMargin) / cardSize.height);
+                        (height - kCardHeightMargin) / cardSize.height);
     addChild(card_, 0);
 
     // In the picture's own units the logo, shown at its natural size, is w × h.

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "game/app/LoadingLayer.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/SoundTemplate.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
@@ -26,6 +27,7 @@
 #include "game/levels/StoredStars.h"
 #include "game/levels/TargetLayer.h"
 #include "game/photos/ShareMenu.h"
+#include "game/play/PlayBorder.h"
 #include "game/play/ToolsScrollView.h"
 #include "game/screens/DirectHandle.h"
 #include "game/screens/InfoDialog.h"
@@ -84,6 +86,7 @@ bool MainGameLayer::init() {
     background_ = engine::Sprite::create("mgl_bg0.jpg");
     if (!background_) return false;
     background_->setPosition(centre);
+    MultiResolutionSupport::coverVisibleArea(background_);
     addChild(background_, kBackgroundZ);
 
     model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
@@ -281,10 +284,12 @@ void MainGameLayer::freeModeCompleted() {
 }
 
 // The look is finished: the bar slides down as it always does, and then goes altogether, so
-// that no strip of its trim stands under the celebration.
+// that no strip of its trim stands under the celebration. On a phone taller than 9:16 it stays,
+// without its icons, over the bottom edge of the princess's dress that the screen would show.
 void MainGameLayer::putAwayToolBar() {
     if (!toolsView_) return;
     toolsView_->setUIShow(false);
+    if (toolsView_->isDownOverPictureEdge()) return;
     toolsView_->runAction(engine::Sequence::create(engine::DelayTime::create(ToolsScrollView::kSlideSeconds),
                                                    engine::Hide::create()));
 }
@@ -310,30 +315,37 @@ void MainGameLayer::callBackForHome() {
 }
 
 engine::Sprite* MainGameLayer::captureScene() {
-    engine::Director& director = engine::Director::instance();
-    const engine::Vec2 origin = director.visibleOrigin();
-    const engine::Size visible = director.visibleSize();
+    // The photo holds the design area's visible part: on a phone taller than 9:16 the same
+    // picture a 9:16 phone takes, with the border in its design height.
+    const engine::Rect area = MultiResolutionSupport::designVisibleRect();
     engine::RenderTexture* canvas =
-        engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+        engine::RenderTexture::create(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
     if (!canvas) return nullptr;
 
     const engine::Vec2 backgroundAt = background_->position();
+    const float backgroundScale = background_->scale();
     const engine::Vec2 borderAt = border_->position();
     const engine::Vec2 modelAt = model_->position();
-    const engine::Vec2 canvasCentre{visible.width / 2, visible.height / 2};
+    const engine::Vec2 canvasCentre{area.size.width / 2, area.size.height / 2};
+    const int borderNumber = toolsView_ ? toolsView_->getBorderNumber() : 0;
+    const float visibleHeight = engine::Director::instance().visibleSize().height;
 
     engine::Renderer& renderer = engine::RenderTexture::renderer();
     canvas->beginWithClear(0, 0, 0, 0);
     background_->setPosition(canvasCentre);
+    background_->setScale(1);
     background_->visit(renderer, engine::AffineTransform::identity());
-    model_->setPosition(modelAt - origin);
+    model_->setPosition(modelAt - area.origin);
     model_->visit(renderer, engine::AffineTransform::identity());
     border_->setPosition(canvasCentre);
+    if (borderNumber > 0) PlayBorder::show(border_, borderNumber, MultiResolutionSupport::kDesignHeight);
     border_->visit(renderer, engine::AffineTransform::identity());
     canvas->end();
 
     background_->setPosition(backgroundAt);
+    background_->setScale(backgroundScale);
     border_->setPosition(borderAt);
+    if (borderNumber > 0) PlayBorder::show(border_, borderNumber, visibleHeight);
     model_->setPosition(modelAt);
 
     engine::Texture2D* texture = canvas->texture();
@@ -364,9 +376,13 @@ void MainGameLayer::openShareMenu(engine::Sprite* picture) {
     }
     share->setDelegate(this);
     addChild(share, kShareMenuZ);
+    // The photo on the card carries the border; the scene's own would show as a strip of frame
+    // round the card (3:4 tablets show its band above the card).
+    border_->setVisible(false);
 }
 
 void MainGameLayer::callBackForClose() {
+    border_->setVisible(true);
     showMenus(true);
     if (toolsView_) toolsView_->setCameraAllowed(true);
 }

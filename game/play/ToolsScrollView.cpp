@@ -1,5 +1,6 @@
 #include "game/play/ToolsScrollView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
 #include "game/play/PageSprite.h"
+#include "game/play/PlayBorder.h"
 #include "game/play/ToolIconSprite.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/SoundMenuItem.h"
@@ -109,7 +111,16 @@ Vec2 ToolsScrollView::barUpPlace() const {
 Vec2 ToolsScrollView::barDownPlace() const {
     const auto& director = engine::Director::instance();
     const Vec2 origin = director.visibleOrigin();
-    return {origin.x + director.visibleSize().width / 2, origin.y - (barHeight() / 2 - kDownVisiblePoints)};
+    // Only its top 30 points stay on screen; on a phone taller than 9:16 the screen shows rows
+    // below the design area, under the princess's picture, so the bar's top stays over the
+    // bottom edge of her dress instead.
+    const float y = std::max(origin.y - (barHeight() / 2 - kDownVisiblePoints), kDownCoverTop - barHeight() / 2);
+    return {origin.x + director.visibleSize().width / 2, y};
+}
+
+bool ToolsScrollView::isDownOverPictureEdge() const {
+    const float spreadDown = engine::Director::instance().visibleOrigin().y - (barHeight() / 2 - kDownVisiblePoints);
+    return barDownPlace().y > spreadDown;
 }
 
 engine::Size ToolsScrollView::slideButtonSize() const {
@@ -289,6 +300,9 @@ void ToolsScrollView::bgGoDown() {
     bar_->runAction(engine::MoveTo::create(kSlideSeconds, barDownPlace()));
     if (container_) container_->setVisible(false);
     if (scrollView_) scrollView_->setVisible(false);
+    // Where the slid-down bar stays on screen it is a bare shelf: its page dots go too.
+    const bool dotsShown = !isDownOverPictureEdge();
+    for (PageSprite* dot : dots_) dot->setVisible(dotsShown);
     barDown_ = true;
     if (!slideButton_) return;
     setSlideButtonPicture(kGoUpPicture);
@@ -310,6 +324,7 @@ void ToolsScrollView::bgGoUp() {
     downActionEndCall();
     bar_->runAction(engine::MoveTo::create(kSlideSeconds, barUpPlace()));
     if (container_) container_->setVisible(true);
+    for (PageSprite* dot : dots_) dot->setVisible(true);
     barDown_ = false;
     if (slideButton_) {
         setSlideButtonPicture(kGoDownPicture);
@@ -439,13 +454,8 @@ void ToolsScrollView::cycleBorder(ToolIconSprite* icon) {
     runClickAction(icon);
     if (!border_) return;
     borderNumber_ = (borderNumber_ + 1) % kBorderCount;
-    if (borderNumber_ > 0) {
-        showWholeTexture(border_, numberedName("mgl_border%d.png", borderNumber_));
-        playRandSoundWithSeledCount(false);
-    } else {
-        border_->setTexture(static_cast<engine::Texture2D*>(nullptr));
-        border_->setTextureRect(engine::Rect{});
-    }
+    PlayBorder::show(border_, borderNumber_, engine::Director::instance().visibleSize().height);
+    if (borderNumber_ > 0) playRandSoundWithSeledCount(false);
     VXAudio::sound.play(kChooseSound);
 }
 

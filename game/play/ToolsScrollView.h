@@ -62,6 +62,9 @@ public:
     static constexpr float kRightOfSmallTargetPanel = 186.0f;
     /// Points of the bar left on screen while it is down.
     static constexpr float kDownVisiblePoints = 30.0f;
+    /// The least height of the slid-down bar's top edge in design points: over the bottom edge
+    /// of the princess's picture (design y 0), which a tall phone shows.
+    static constexpr float kDownCoverTop = 12.0f;
     /// Action tag of the slide button's bounce while the bar is down.
     static constexpr int kBounceTag = 100;
     /// Seconds the drag target takes to fly back.
@@ -99,6 +102,9 @@ public:
     /// Slides the bar up with its button shown, or down with its button hidden; the details
     /// table follows.
     void setUIShow(bool show);
+    /// True where the slid-down bar stays over the bottom edge of the princess's picture (a
+    /// phone taller than 9:16 shows rows below it), rather than leaving 30 points on screen.
+    bool isDownOverPictureEdge() const;
     /// Stops the selected icon's actions and hides it.
     void cancleSelToolAction();
     /// Closes the details table; the seconds its closing takes (0.5), or 0 without a table.

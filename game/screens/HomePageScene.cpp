@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/app/LoadingLayer.h"
 #include "game/audio/SoundTemplate.h"
 #include "game/audio/VXAudio.h"
@@ -107,6 +108,7 @@ void HomePageScene::addPictures() {
     homeBg_ = engine::Sprite::create(backgroundName(0));
     if (homeBg_) {
         homeBg_->setPosition(centre);
+        MultiResolutionSupport::coverVisibleArea(homeBg_);
         addChild(homeBg_, kBackgroundZ);
     }
     if (engine::Sprite* title = engine::Sprite::create(localized("home_title.png"))) {

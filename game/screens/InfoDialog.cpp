@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/bridge/JNICommon.h"
 #include "game/screens/SoundMenuItem.h"
@@ -43,6 +44,7 @@ InfoDialog::~InfoDialog() {
 bool InfoDialog::init() {
     engine::Size design = engine::Director::instance().designSize();
     if (!initWithColor(kVeil, design.width, design.height)) return false;
+    MultiResolutionSupport::veilVisibleArea(this);
     VXAudio::sound.play("Common:popup");
     setBackKeyEnabled(true);
     setTouchPriority(kTouchPriority);

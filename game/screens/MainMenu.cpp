@@ -10,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
 #include "game/screens/InfoDialog.h"
@@ -135,6 +136,7 @@ void MainMenu::gotoCamera(engine::Ref*) {
     engine::Size visible = director.visibleSize();
     if (engine::Sprite* flash = engine::Sprite::create("mmb_cameraEffect.png")) {
         flash->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
+        MultiResolutionSupport::coverVisibleArea(flash);
         addChild(flash, kFlashZ);
         flash->runAction(engine::Sequence::create(engine::FadeTo::create(kFlashSeconds, 0),
                                                   engine::CallFunc::create([this] { callCameraDelegate(); }),

@@ -13,6 +13,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/app/LoadingLayer.h"
 #include "game/audio/SoundTemplate.h"
 #include "game/audio/VXAudio.h"
@@ -185,6 +186,7 @@ void StartLayer::addBackground() {
     room_ = engine::Sprite::create("start_bg.png");
     if (room_) {
         room_->setPosition(centre);
+        MultiResolutionSupport::coverVisibleArea(room_);
         addChild(room_, kRoomZ);
     }
     frames_ = engine::Sprite::create("start_frames.png");

@@ -139,6 +139,7 @@ std::vector<std::string> indexedNames() {
   for (int i = 0; i < 3; ++i) names.push_back(format("home_bg%d.jpg", i));
   for (int i = 0; i < 17; ++i) names.push_back(format("mgl_bg%d.jpg", i));
   for (int i = 1; i <= 12; ++i) names.push_back(format("mgl_border%d.png", i));
+  for (int i = 1; i <= 12; ++i) names.push_back(format("mgl_border%d_tall.png", i));
   for (int i = 1; i <= 4; ++i) names.push_back(format("photo_defFrame%d.jpg", i));
   for (int i = 0; i < 18; ++i) names.push_back(format("lsl_tm_%d.png", i));
   for (int i = 0; i < 3; ++i) {
@@ -185,6 +186,26 @@ TEST(UiArt, FullScreenPicturesCoverTheDesignScreen) {
     ASSERT_TRUE(readSize(name, img)) << name;
     EXPECT_GE(img.width, 768) << name;
     EXPECT_GE(img.height, 1152) << name;
+  }
+}
+
+// Phones up to 9:21 show 648 points across and up to 1512 of height: the backgrounds, the rooms
+// and the curtain reach that far, centred on the design screen; the borders come tall as well.
+TEST(UiArt, BackgroundsReachTheHeightOfA921Phone) {
+  std::vector<std::string> backgrounds = {"ls_logo.jpg", "mira_bg.jpg", "start_bg.png"};
+  for (int i = 0; i < 3; ++i) backgrounds.push_back(format("home_bg%d.jpg", i));
+  for (int i = 0; i < 17; ++i) backgrounds.push_back(format("mgl_bg%d.jpg", i));
+  for (const auto& name : backgrounds) {
+    Image img;
+    ASSERT_TRUE(readSize(name, img)) << name;
+    EXPECT_GE(img.height, 1512) << name;
+    EXPECT_EQ(img.height % 2, 0) << name << ": its middle rows must be the design screen's";
+  }
+  for (int i = 1; i <= 12; ++i) {
+    Image img;
+    ASSERT_TRUE(readSize(format("mgl_border%d_tall.png", i), img));
+    EXPECT_EQ(img.width, 768);
+    EXPECT_EQ(img.height, 1404);
   }
 }
 

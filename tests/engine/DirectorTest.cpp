@@ -95,6 +95,36 @@ TEST_F(DirectorTest, NoBorderCoversTheScreenAndShowsTheMiddle) {
     }
 }
 
+// A least visible width keeps the 9:16 width on taller phones: there the scale follows the width
+// and the visible height grows past the design's top and bottom, evenly on both sides.
+TEST_F(DirectorTest, MinimumVisibleWidthLetsTallScreensShowMoreHeight) {
+    director.setMinimumVisibleSize({648, 0});
+    struct Case { Size frame; Vec2 origin; Size visible; };
+    for (Case c : {Case{{720, 1280}, {60, 0}, {648, 1152}},       // 9:16: as without the least
+                   Case{{768, 1024}, {0, 64}, {768, 1024}},       // 3:4: as without the least
+                   Case{{720, 1560}, {60, -126}, {648, 1404}},    // 9:19.5
+                   Case{{720, 1680}, {60, -180}, {648, 1512}},    // 9:21
+                   Case{{390, 844}, {60, -125.169f}, {648, 1402.338f}}}) { // a phone browser
+        SCOPED_TRACE(c.frame.height);
+        director.setFrameSize(c.frame);
+        EXPECT_NEAR(director.visibleOrigin().x, c.origin.x, 1e-2);
+        EXPECT_NEAR(director.visibleOrigin().y, c.origin.y, 1e-2);
+        EXPECT_NEAR(director.visibleSize().width, c.visible.width, 1e-2);
+        EXPECT_NEAR(director.visibleSize().height, c.visible.height, 1e-2);
+        const Vec2 topLeft = director.screenToDesign({0, 0});
+        const Vec2 bottomRight = director.screenToDesign({c.frame.width, c.frame.height});
+        EXPECT_NEAR(topLeft.x, c.origin.x, 1e-2);
+        EXPECT_NEAR(topLeft.y, c.origin.y + c.visible.height, 1e-2);
+        EXPECT_NEAR(bottomRight.x, c.origin.x + c.visible.width, 1e-2);
+        EXPECT_NEAR(bottomRight.y, c.origin.y, 1e-2);
+        // The design area lands centred, inside the screen's height on a tall phone.
+        const Rect viewport = director.viewportRect();
+        EXPECT_NEAR(viewport.origin.y, -c.origin.y * director.viewScaleY(), 1e-2);
+    }
+    director.reset();
+    EXPECT_EQ(director.minimumVisibleSize().width, 0);
+}
+
 TEST_F(DirectorTest, ReplaceSceneTakesEffectInTheNextFrame) {
     CountingRenderer renderer;
     director.setFrameRenderer(&renderer);

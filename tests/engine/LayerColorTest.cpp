@@ -45,6 +45,22 @@ TEST_F(LayerColorTest, FillsItsRectangleFromItsBottomLeftCorner) {
     EXPECT_EQ(pixels.pixel(12, 13).a, 0);
 }
 
+// A fill rectangle reaches past the content (a pop-up's veil on a screen taller than the design)
+// while the content size stays; an empty one goes back to the content.
+TEST_F(LayerColorTest, AFillRectangleIsFilledInsteadOfTheContent) {
+    LayerColor* layer = LayerColor::create({0, 0, 255, 255}, 8, 4);
+    layer->setPosition(4, 4);
+    layer->setFillRect({-2, -3, 12, 10}); // layer points: x 2..14, y 1..11 on the canvas
+    const Image pixels = render(layer);
+    EXPECT_EQ(layer->contentSize(), (Size{8, 4}));
+    EXPECT_TRUE(colorNear(pixels.pixel(2, 14), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixels.pixel(13, 5), {0, 0, 255, 255}));
+    EXPECT_EQ(pixels.pixel(1, 14).a, 0);
+    EXPECT_EQ(pixels.pixel(8, 4).a, 0); // above its top edge
+    layer->setFillRect({});
+    EXPECT_EQ(layer->fillRect(), (Rect{0, 0, 8, 4}));
+}
+
 TEST_F(LayerColorTest, OpacityAndBlendFunctionCompose) {
     struct Case {
         const char* name;

@@ -146,7 +146,10 @@ TEST_F(AppTest, VisibleRectangleFollowsTheScreenShape) {
     struct Case {
         float width, height;
         float visibleWidth, visibleHeight;
-    } cases[] = {{720, 1280, 648, 1152}, {1536, 2048, 768, 1024}, {768, 1152, 768, 1152}};
+        float photoWidth, photoHeight; // the visible part of the design area, what a capture holds
+    } cases[] = {{720, 1280, 648, 1152, 648, 1152},  {1536, 2048, 768, 1024, 768, 1024},
+                 {768, 1152, 768, 1152, 768, 1152},  {720, 1560, 648, 1404, 648, 1152},   // 9:19.5
+                 {1080, 2400, 648, 1440, 648, 1152}, {720, 1680, 648, 1512, 648, 1152}}; // 9:20, 9:21
     for (const Case& c : cases) {
         Director::instance().setFrameSize({c.width, c.height});
         game::MultiResolutionSupport::setMultiResolutionEnable();
@@ -157,6 +160,11 @@ TEST_F(AppTest, VisibleRectangleFollowsTheScreenShape) {
         // Centred: what is cut off is cut equally from both sides.
         EXPECT_NEAR(origin.x * 2 + visible.width, 768, 0.01);
         EXPECT_NEAR(origin.y * 2 + visible.height, 1152, 0.01);
+        const engine::Rect photo = game::MultiResolutionSupport::designVisibleRect();
+        EXPECT_NEAR(photo.size.width, c.photoWidth, 0.01);
+        EXPECT_NEAR(photo.size.height, c.photoHeight, 0.01);
+        EXPECT_NEAR(photo.midX(), 384, 0.01);
+        EXPECT_NEAR(photo.midY(), 576, 0.01);
     }
 }
 

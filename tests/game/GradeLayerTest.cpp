@@ -276,6 +276,23 @@ TEST_F(GradeLayerTest, ThumbnailsShowTargetAndModelBottomCentredAndLeaveTheModel
     EXPECT_TRUE(logged("tl_tar_40.png"));
 }
 
+// A tall phone's thumbnails are drawn in the 9:16 picture, so both looks sit in their windows
+// as on 9:16.
+TEST_F(GradeLayerTest, ThumbnailsOnATallPhoneAreThoseOf916) {
+    engine::Director::instance().setFrameSize({720, 1560});
+    game::MultiResolutionSupport::setMultiResolutionEnable();
+    game::ModelSprite* model = game::ModelSprite::createBySkin(game::ModelSkinLight);
+    ASSERT_NE(model, nullptr);
+    screen_->addChild(model, 1);
+    GradeLayer* popup = open(2);
+    popup->setModelImg(model);
+    for (engine::RenderTexture* canvas : {popup->targetThumbnail(), popup->playerThumbnail()}) {
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->contentSize(), (engine::Size{648, 1152}));
+        EXPECT_FLOAT_EQ(canvas->scale(), 213.0f / 648.0f);
+    }
+}
+
 TEST_F(GradeLayerTest, ShowsBothLooksSideBySideUnderTheStars) {
     engine::Sprite* background = engine::Sprite::create("mgl_bg0.jpg");
     ASSERT_NE(background, nullptr);
@@ -322,13 +339,13 @@ TEST_F(GradeLayerTest, AMissingBodyPictureMeansNoPopUp) {
 // The pop-ups are laid out for a 9:16 screen, 648 points across; a tall phone shows only 518.
 // Each body and its close button stay inside the visible area there, and keep their size where
 // they fit.
+// A tall phone keeps the 9:16 width on screen, so the pop-ups show whole at their full size there.
 TEST_F(GradeLayerTest, PopUpsFitTheVisibleWidthOfATallPhone) {
     struct Screen {
         const char* name;
         engine::Size pixels;
-        bool shrinks;
     };
-    for (Screen screen : {Screen{"9:16", {720, 1280}, false}, Screen{"tall phone", {1080, 2400}, true}}) {
+    for (Screen screen : {Screen{"9:16", {720, 1280}}, Screen{"tall phone", {1080, 2400}}}) {
         SCOPED_TRACE(screen.name);
         engine::Director::instance().setFrameSize(screen.pixels);
         game::MultiResolutionSupport::setMultiResolutionEnable();
@@ -361,8 +378,7 @@ TEST_F(GradeLayerTest, PopUpsFitTheVisibleWidthOfATallPhone) {
                 EXPECT_GE(low.x, visible.minX());
                 EXPECT_LE(high.x, visible.maxX());
             }
-            if (screen.shrinks) EXPECT_LT(popup.body->scale(), 1.0f);
-            else EXPECT_FLOAT_EQ(popup.body->scale(), 1.0f);
+            EXPECT_FLOAT_EQ(popup.body->scale(), 1.0f);
         }
         grade->removeFromParent();
         levelSelect->removeFromParent();

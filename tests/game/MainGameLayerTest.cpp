@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/support/GlTestContext.h"
 #include "engine/scene/Scene.h"
@@ -19,7 +20,9 @@
 #include "game/app/MultiResolutionSupport.h"
 #include "game/photos/ShareMenu.h"
 #include "game/play/MainGameLayer.h"
+#include "game/play/ToolIconSprite.h"
 #include "game/play/ToolsScrollView.h"
+#include "game/play/ToolsType.h"
 #include "game/screens/DirectHandle.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/MainMenu.h"
@@ -209,7 +212,10 @@ TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBr
     share->shareLogo()->setVisible(false);
     const engine::Image shot = draw({picture});
     share->shareLogo()->setVisible(true);
+    EXPECT_FALSE(layer->border()->isVisible()) << "the photo on the card carries the border";
+    layer->border()->setVisible(true);
     const engine::Image scenery = draw({layer->background(), layer->border()});
+    layer->border()->setVisible(false);
     for (Vec2 p : {Vec2{8, 8}, Vec2{760, 8}, Vec2{8, 1144}, Vec2{760, 1144}, Vec2{40, 300}, Vec2{728, 900}}) {
         const engine::Color4B expected = scenery.pixel(int(p.x), int(p.y));
         const engine::Color4B got = shot.pixel(int(p.x), int(p.y));
@@ -224,12 +230,63 @@ TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBr
 
     runFor(0.3);
     engine::Director::instance().dispatchBackKey(); // closes the pop-up only
+    EXPECT_TRUE(layer->border()->isVisible());
     EXPECT_TRUE(layer->sideMenu()->isVisible());
     EXPECT_TRUE(layer->doneMenu()->isVisible());
     EXPECT_TRUE(layer->toolsView()->isCameraAllowed());
     EXPECT_FALSE(layer->isLeaving());
     runFor(0.3);
     EXPECT_EQ(layer->shareMenu(), nullptr);
+}
+
+// A tall phone shows the border in its tall picture, reaching the visible top and bottom, but
+// its photo is the one a 9:16 phone takes: the same size, princess and border, pixel for pixel.
+TEST_F(MainGameLayerTest, APhotoTakenOnATallPhoneIsTheOneA916PhoneTakes) {
+    auto takePhoto = [&](engine::Size frame, const char* borderPicture) {
+        engine::Director::instance().setFrameSize(frame);
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        MainGameLayer* layer = startFreeMode();
+        if (!layer) return engine::Image();
+        game::ToolIconSprite* borderTool = layer->toolsView()->findIcon(game::kToolBorder);
+        if (!borderTool) return engine::Image();
+        layer->toolsView()->onToolIconClicked(borderTool);
+        const engine::Rect visible = engine::Director::instance().visibleRect();
+        const engine::Rect border = layer->border()->boundingBox();
+        EXPECT_EQ(layer->border()->texture(), engine::TextureCache::instance().addImage(borderPicture));
+        EXPECT_NEAR(border.minY(), visible.minY(), 0.5f);
+        EXPECT_NEAR(border.maxY(), visible.maxY(), 0.5f);
+        runFor(0.5);
+        layer->callBackForCamera();
+        EXPECT_EQ(layer->border()->texture(), engine::TextureCache::instance().addImage(borderPicture))
+            << "the screen keeps its own border after the capture";
+        engine::Sprite* picture = layer->shareMenu() ? layer->shareMenu()->sharedImage() : nullptr;
+        if (!picture) return engine::Image();
+        EXPECT_EQ(picture->contentSize(), (engine::Size{648, 1152}));
+        layer->shareMenu()->shareLogo()->setVisible(false);
+        engine::RefPtr<engine::RenderTexture> readBack(engine::RenderTexture::create(648, 1152));
+        readBack->beginWithClear(0, 0, 0, 0);
+        const float scale = picture->scale();
+        const Vec2 at = picture->position();
+        picture->setScale(1);
+        picture->setPosition({324, 576});
+        picture->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+        picture->setScale(scale);
+        picture->setPosition(at);
+        readBack->end();
+        layer->removeFromParent();
+        return readBack->newImage();
+    };
+    const engine::Image phone = takePhoto({720, 1280}, "mgl_border1.png");
+    const engine::Image tall = takePhoto({720, 1560}, "mgl_border1_tall.png");
+    ASSERT_EQ(phone.width(), 648);
+    ASSERT_EQ(tall.width(), 648);
+    int differing = 0;
+    for (int y = 0; y < 1152; y += 8)
+        for (int x = 0; x < 648; x += 8) {
+            const engine::Color4B a = phone.pixel(x, y), b = tall.pixel(x, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+        }
+    EXPECT_EQ(differing, 0) << "of " << (648 / 8) * (1152 / 8) << " sampled pixels";
 }
 
 TEST_F(MainGameLayerTest, TheWayInGoesThroughTheCurtainIntoFreeMode) {

@@ -10,6 +10,14 @@ namespace ui {
 namespace {
 
 constexpr int kW = 768, kH = 1152;
+// Full-screen pictures reach kPad points past the design screen's top and bottom: a phone taller
+// than 9:16 shows 648 points across and up to 1512 of height (9:21). Their middle 1152 rows are
+// what 9:16 and 3:4 screens show, so those look as before. Drawing code works in design-screen
+// rows: kTop and kBottom are the tall picture's edges there.
+constexpr int kPad = 180, kTallH = kH + 2 * kPad;
+constexpr double kTop = -kPad, kBottom = kH + kPad;
+// The picture borders come in the design height and in this one, what a 9:19.5 phone shows.
+constexpr int kTallBorderH = 1404;
 
 void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double x = 0,
                       double w = kW) {
@@ -17,7 +25,9 @@ void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, do
   addStop(g, 0, top);
   addStop(g, 1, bottom);
   cairo_set_source(cr, g);
-  cairo_rectangle(cr, x, y0, w, y1 - y0);
+  // A gradient from the screen's edge goes on to the tall picture's edge in its end colour.
+  const double from = y0 <= 0 ? kTop : y0, to = y1 >= kH ? kBottom : y1;
+  cairo_rectangle(cr, x, from, w, to - from);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
 }
@@ -76,7 +86,7 @@ void curtains(cairo_t* cr, Rgb c) {
       addStop(g, 0.5, lighter(c, 0.2));
       addStop(g, 1, darker(c, 0.2));
       cairo_set_source(cr, g);
-      cairo_rectangle(cr, fx, 0, 43, kH);
+      cairo_rectangle(cr, fx, kTop, 43, kBottom - kTop);
       cairo_fill(cr);
       cairo_pattern_destroy(g);
     }
@@ -85,8 +95,8 @@ void curtains(cairo_t* cr, Rgb c) {
     cairo_arc(cr, i * 46.0 + 23, 70, 30, 0, M_PI);
     fillCandy(cr, c, i * 46.0, 40, 46, 60, 3);
   }
-  cairo_rectangle(cr, 0, 0, kW, 72);
-  fillCandy(cr, darker(c, 0.1), 0, 0, kW, 72, 0);
+  cairo_rectangle(cr, 0, kTop, kW, 72 - kTop);
+  fillCandy(cr, darker(c, 0.1), 0, kTop, kW, 72 - kTop, 0);
   cairo_rectangle(cr, 0, 66, kW, 8);
   setColor(cr, pal::sun);
   cairo_fill(cr);
@@ -98,11 +108,11 @@ void playBackground(cairo_t* cr, int n) {
     case 0: {  // Beauty salon: wallpaper, arched mirror with bulbs, dresser.
       verticalGradient(cr, 0, kH, hex(0xFFE4EE), hex(0xFFD0E0));
       for (int i = 0; i < 14; ++i) {
-        cairo_rectangle(cr, i * 60.0, 0, 26, kH);
+        cairo_rectangle(cr, i * 60.0, kTop, 26, kBottom - kTop);
         setColor(cr, pal::white, 0.35);
         cairo_fill(cr);
       }
-      for (int i = 0; i < 40; ++i) heart(cr, 30 + (i % 13) * 60.0, 60 + (i / 13) * 120.0 + (i % 2) * 40, 8, pal::pink);
+      for (int i = -26; i < 40; ++i) heart(cr, 30 + ((i + 26) % 13) * 60.0, 60 + std::floor(i / 13.0) * 120.0 + ((i + 26) % 2) * 40, 8, pal::pink);
       roundedRect(cr, 124, 160, 520, 760, 250);
       fillCandy(cr, pal::sun, 124, 160, 520, 760, 5);
       roundedRect(cr, 150, 186, 468, 720, 226);
@@ -126,8 +136,16 @@ void playBackground(cairo_t* cr, int n) {
         cairo_arc(cr, bx, by, 11, 0, 2 * M_PI);
         fillCandy(cr, pal::lemon, bx - 11, by - 11, 22, 22, 3);
       }
-      roundedRect(cr, -20, 930, 808, 260, 30);
-      fillCandy(cr, hex(0xF5B8CF), -20, 930, 808, 260, 5);
+      roundedRect(cr, -20, 930, 808, kBottom - 930 + 30, 30);
+      fillCandy(cr, hex(0xF5B8CF), -20, 930, 808, kBottom - 930 + 30, 5);
+      for (int i = 0; i < 6; ++i) {  // drawer fronts, seen on tall phones
+        roundedRect(cr, 24 + i * 124.0, 1190, 100, 110, 16);
+        setColor(cr, pal::white, 0.35);
+        cairo_fill(cr);
+        cairo_arc(cr, 74 + i * 124.0, 1245, 9, 0, 2 * M_PI);
+        setColor(cr, pal::sun);
+        cairo_fill(cr);
+      }
       cairo_rectangle(cr, 0, 930, kW, 26);
       setColor(cr, pal::white, 0.6);
       cairo_fill(cr);
@@ -145,10 +163,12 @@ void playBackground(cairo_t* cr, int n) {
       cairo_fill(cr);
       hill(cr, 150, 720, 420, n == 1 ? pal::mint : lighter(pal::lilac, 0.3));
       hill(cr, 650, 780, 400, n == 1 ? hex(0x66D1B0) : pal::lilac);
-      cairo_rectangle(cr, 0, 900, kW, 260);
+      cairo_rectangle(cr, 0, 900, kW, kBottom - 900);
       setColor(cr, n == 1 ? hex(0x5CC9A5) : hex(0xB89AF0));
       cairo_fill(cr);
       flowerRow(cr, 11 + n, 860, 1140, 40);
+      flowerRow(cr, 31 + n, 1160, kBottom - 20, 24);
+      drawCloud(cr, 420, -80, 70);
       break;
     }
     case 2: {  // Castle on the hill.
@@ -159,15 +179,19 @@ void playBackground(cairo_t* cr, int n) {
       drawCastle(cr, 384, 610, 420, hex(0xFFF0F6), pal::violet);
       hill(cr, 100, 820, 400, pal::mint);
       hill(cr, 700, 850, 380, hex(0x66D1B0));
-      cairo_rectangle(cr, 0, 980, kW, 200);
+      cairo_rectangle(cr, 0, 980, kW, kBottom - 980);
       setColor(cr, hex(0x5CC9A5));
       cairo_fill(cr);
       flowerRow(cr, 21, 960, 1140, 26);
+      flowerRow(cr, 41, 1160, kBottom - 20, 20);
+      drawCloud(cr, 400, -60, 70);
       break;
     }
     case 3: case 13: {  // Starry night / outer space.
       verticalGradient(cr, 0, kH, n == 3 ? hex(0x3B3A8C) : hex(0x231E56), n == 3 ? hex(0x9B6BE8) : hex(0x5B3A9C));
       scatterSparkles(cr, 31 + n, 0, 0, kW, kH * 0.85, 70, 4, 14, pal::white, 0.9);
+      scatterSparkles(cr, 51 + n, 0, kTop, kW, kPad, 14, 4, 14, pal::white, 0.9);
+      if (n == 13) scatterSparkles(cr, 71, 0, kH, kW, kPad, 14, 4, 14, pal::white, 0.9);
       cairo_arc(cr, 600, 170, 70, 0, 2 * M_PI);
       setColor(cr, pal::lemon);
       cairo_fill(cr);
@@ -192,7 +216,7 @@ void playBackground(cairo_t* cr, int n) {
       } else {
         hill(cr, 150, 880, 450, hex(0x6A55B8));
         hill(cr, 650, 920, 420, hex(0x5844A6));
-        cairo_rectangle(cr, 0, 1040, kW, 120);
+        cairo_rectangle(cr, 0, 1040, kW, kBottom - 1040);
         setColor(cr, hex(0x5844A6));
         cairo_fill(cr);
       }
@@ -213,17 +237,21 @@ void playBackground(cairo_t* cr, int n) {
       }
       verticalGradient(cr, 880, kH, hex(0xFFE6B8), hex(0xFFD28E));
       for (int i = 0; i < 4; ++i) star(cr, 120 + i * 170.0, 1000 + (i % 2) * 60, 24, i % 2 ? pal::coral : pal::pink, 3);
+      for (int i = 0; i < 4; ++i) star(cr, 200 + i * 170.0, 1200 + (i % 2) * 70, 22, i % 2 ? pal::pink : pal::sun, 3);
+      drawCloud(cr, 300, -70, 60);
       break;
     }
     case 5: {  // Snowy hills.
       verticalGradient(cr, 0, kH, hex(0xBFE6FF), hex(0xF2FAFF));
       Rand rnd(55);
       for (int i = 0; i < 40; ++i) snowflake(cr, rnd.range(0, kW), rnd.range(0, 900), rnd.range(8, 20), 0.85);
+      for (int i = 0; i < 10; ++i) snowflake(cr, rnd.range(0, kW), rnd.range(kTop, 0), rnd.range(8, 20), 0.85);
       hill(cr, 150, 800, 450, pal::white);
       hill(cr, 650, 860, 420, hex(0xEAF6FF));
-      cairo_rectangle(cr, 0, 1000, kW, 160);
+      cairo_rectangle(cr, 0, 1000, kW, kBottom - 1000);
       setColor(cr, pal::white);
       cairo_fill(cr);
+      hill(cr, 384, 1200, 380, hex(0xEAF6FF));
       roundTree(cr, 90, 960, 160, pal::teal);
       roundTree(cr, 690, 990, 150, pal::teal);
       break;
@@ -231,8 +259,8 @@ void playBackground(cairo_t* cr, int n) {
     case 6: {  // Under the sea.
       verticalGradient(cr, 0, kH, hex(0x7FD8F0), hex(0x2F8FD0));
       Rand rnd(66);
-      for (int i = 0; i < 40; ++i) {
-        const double x = rnd.range(0, kW), y = rnd.range(0, kH), r = rnd.range(6, 22);
+      for (int i = 0; i < 48; ++i) {  // the last eight bubbles rise above the design screen
+        const double x = rnd.range(0, kW), y = i < 40 ? rnd.range(0, kH) : rnd.range(kTop, 0), r = rnd.range(6, 22);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         setColor(cr, pal::white, 0.25);
         cairo_fill_preserve(cr);
@@ -249,6 +277,7 @@ void playBackground(cairo_t* cr, int n) {
         cairo_stroke(cr);
       }
       verticalGradient(cr, 1080, kH, hex(0xFFE6B8), hex(0xFFD28E));
+      for (int i = 0; i < 5; ++i) star(cr, 90 + i * 150.0, 1190 + (i % 2) * 60, 20, i % 2 ? pal::coral : pal::pink, 3);
       break;
     }
     case 7: {  // Candy land.
@@ -271,6 +300,7 @@ void playBackground(cairo_t* cr, int n) {
       }
       hill(cr, 384, 1020, 600, hex(0xFFB3D1));
       scatterSparkles(cr, 77, 0, 0, kW, 600, 30, 6, 16, pal::white, 0.9);
+      scatterSparkles(cr, 78, 0, kTop, kW, kPad, 8, 6, 16, pal::white, 0.9);
       break;
     }
     case 8: case 16: {  // Rainbow sky / sunset balloons.
@@ -308,6 +338,9 @@ void playBackground(cairo_t* cr, int n) {
       drawCloud(cr, 380, 1060, 160);
       drawCloud(cr, 80, 1090, 120);
       drawCloud(cr, 700, 1100, 120);
+      drawCloud(cr, 240, 1250, 140);
+      drawCloud(cr, 600, 1290, 130);
+      drawCloud(cr, 560, -70, 70);
       break;
     }
     case 10: {  // Ballroom.
@@ -334,7 +367,7 @@ void playBackground(cairo_t* cr, int n) {
       verticalGradient(cr, 980, kH, hex(0xF2C6E0), hex(0xE3A8CC));
       for (int i = 0; i < 8; ++i) {
         cairo_move_to(cr, i * 110.0, 980);
-        cairo_line_to(cr, i * 110.0 - 160, kH);
+        cairo_line_to(cr, i * 110.0 - 160 * (kBottom - 980) / (kH - 980), kBottom);
       }
       setColor(cr, pal::white, 0.4);
       cairo_set_line_width(cr, 4);
@@ -348,18 +381,20 @@ void playBackground(cairo_t* cr, int n) {
       hill(cr, 640, 860, 420, hex(0xEFB57A));
       roundTree(cr, 90, 940, 260, pal::coral);
       roundTree(cr, 680, 960, 240, pal::sun);
-      cairo_rectangle(cr, 0, 1000, kW, 160);
+      cairo_rectangle(cr, 0, 1000, kW, kBottom - 1000);
       setColor(cr, hex(0xE6A56E));
       cairo_fill(cr);
+      drawCloud(cr, 200, -60, 60);
       Rand rnd(111);
       for (int i = 0; i < 30; ++i) heart(cr, rnd.range(0, kW), rnd.range(300, 1140), rnd.range(8, 14), i % 2 ? pal::coral : pal::sun);
+      for (int i = 0; i < 10; ++i) heart(cr, rnd.range(0, kW), rnd.range(kH, kBottom - 20), rnd.range(8, 14), i % 2 ? pal::coral : pal::sun);
       break;
     }
     case 12: case 14: {  // Hearts / polka dots.
       verticalGradient(cr, 0, kH, n == 12 ? hex(0xFFD3E4) : hex(0xCFF5EA), n == 12 ? hex(0xFFEAF2) : hex(0xF0FFFA));
-      for (int row = 0; row < 12; ++row) {
+      for (int row = -2; row < 14; ++row) {
         for (int col = 0; col < 8; ++col) {
-          const double x = col * 110.0 + (row % 2) * 55, y = 50 + row * 100.0;
+          const double x = col * 110.0 + ((row + 2) % 2) * 55, y = 50 + row * 100.0;
           if (n == 12) {
             heartPath(cr, x, y, 26);
             setColor(cr, pal::white, 0.6);
@@ -371,6 +406,8 @@ void playBackground(cairo_t* cr, int n) {
         }
       }
       scatterSparkles(cr, 120 + n, 0, 0, kW, kH, 24, 8, 18, pal::white, 0.9);
+      scatterSparkles(cr, 140 + n, 0, kTop, kW, kPad, 4, 8, 18, pal::white, 0.9);
+      scatterSparkles(cr, 160 + n, 0, kH, kW, kPad, 4, 8, 18, pal::white, 0.9);
       break;
     }
     case 15: {  // Stage with a spotlight.
@@ -399,26 +436,28 @@ void playBackground(cairo_t* cr, int n) {
 
 // Picture borders: a decorated band around the screen edges, clear in the middle. The band is
 // drawn 104 points deep so that it still shows where a 9:16 screen cuts 60 points off each side.
-void borderPicture(cairo_t* cr, int n) {
+// `h` is the picture's height: kH, and kTallBorderH for the phones taller than 9:16 (the game
+// stretches it a little to the exact height there).
+void borderPicture(cairo_t* cr, int n, int h) {
   static const unsigned bandColors[12] = {0xFF8FB8, 0xF2557F, 0xFFC93C, 0xC9A7FF, 0x8FD3FF, 0xBFE6FF,
                                           0xFF8A6B, 0x7FE0C4, 0x9B6BE8, 0x4FA3F0, 0xFFC1A1, 0xFFFFFF};
   const Rgb band = hex(bandColors[(n - 1) % 12]);
   const double in = 104, r = 60;
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_rectangle(cr, 0, 0, kW, kH);
-  roundedRect(cr, in, in, kW - 2 * in, kH - 2 * in, r);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, kW, kH);
+  cairo_rectangle(cr, 0, 0, kW, h);
+  roundedRect(cr, in, in, kW - 2 * in, h - 2 * in, r);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, kW, h);
   addStop(g, 0, lighter(band, 0.3), 0.92);
   addStop(g, 1, band, 0.92);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  roundedRect(cr, in, in, kW - 2 * in, kH - 2 * in, r);
+  roundedRect(cr, in, in, kW - 2 * in, h - 2 * in, r);
   setColor(cr, darker(band));
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  roundedRect(cr, in - 12, in - 12, kW - 2 * in + 24, kH - 2 * in + 24, r + 12);
+  roundedRect(cr, in - 12, in - 12, kW - 2 * in + 24, h - 2 * in + 24, r + 12);
   setColor(cr, pal::white, 0.7);
   cairo_set_line_width(cr, 3);
   static const double dash[2] = {10, 10};
@@ -427,13 +466,13 @@ void borderPicture(cairo_t* cr, int n) {
   cairo_set_dash(cr, nullptr, 0, 0);
   // Ornaments along the inner edge, inside the visible strip.
   std::vector<std::pair<double, double>> spots;
-  for (double y = in + 80; y < kH - in - 50; y += 112) {
+  for (double y = in + 80; y < h - in - 50; y += 112) {
     spots.push_back({in - 8, y});
     spots.push_back({kW - in + 8, y});
   }
   for (double x = in + 80; x < kW - in - 50; x += 112) {
     spots.push_back({x, in - 8});
-    spots.push_back({x, kH - in + 8});
+    spots.push_back({x, h - in + 8});
   }
   const Rgb accents[3] = {pal::white, pal::lemon, pal::pink};
   int k = 0;
@@ -498,7 +537,7 @@ void borderPicture(cairo_t* cr, int n) {
   // Corner bows, a little inside the frame's corners so that they stay whole on a 9:16 screen
   // (60 points cut off each side) and on a 3:4 one (64 off the top and the bottom).
   const double bow = in + 14;
-  const double corners[4][2] = {{bow, bow}, {kW - bow, bow}, {bow, kH - bow}, {kW - bow, kH - bow}};
+  const double corners[4][2] = {{bow, bow}, {kW - bow, bow}, {bow, h - bow}, {kW - bow, h - bow}};
   for (auto& c : corners) {
     for (int side = -1; side <= 1; side += 2) {
       cairo_new_path(cr);
@@ -581,11 +620,18 @@ void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb c) {
   glossHighlight(cr, cx - w * 0.25, cy - h * 0.25, w * 0.2, h * 0.12, 0.3);
 }
 
+// A full-screen picture drawn in design-screen rows on the tall canvas (see kPad).
+Job tallJob(const std::string& name, std::function<void(cairo_t*)> draw) {
+  return {name, kW, kTallH, [draw](Picture& p) {
+            cairo_translate(p.cr(), 0, kPad);
+            draw(p.cr());
+          }};
+}
+
 }  // namespace
 
 void addScreenJobs(std::vector<Job>& jobs) {
-  jobs.push_back({"ls_logo.jpg", kW, kH, [](Picture& p) {
-                    cairo_t* cr = p.cr();
+  jobs.push_back(tallJob("ls_logo.jpg", [](cairo_t* cr) {
                     verticalGradient(cr, 0, kH, hex(0xFFD9EA), hex(0xE2D2FF));
                     cairo_pattern_t* g = cairo_pattern_create_radial(384, 520, 40, 384, 520, 420);
                     addStop(g, 0, pal::white, 0.9);
@@ -602,9 +648,8 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     sparkle(cr, 470, 560, 18);
                     titleLettering(cr, "Belvora", 170, 384, 780, 600);
                     for (int i = 0; i < 5; ++i) heart(cr, 224 + i * 80.0, 910, 18, i % 2 ? pal::lilac : pal::pink);
-                  }});
-  jobs.push_back({"mira_bg.jpg", kW, kH, [](Picture& p) {
-                    cairo_t* cr = p.cr();
+                  }));
+  jobs.push_back(tallJob("mira_bg.jpg", [](cairo_t* cr) {
                     for (int i = 0; i < 9; ++i) {
                       const double fx = i * 86.0 - 4;
                       cairo_pattern_t* g = cairo_pattern_create_linear(fx, 0, fx + 86, 0);
@@ -613,7 +658,7 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       addStop(g, 0.6, hex(0xFFA3C4));
                       addStop(g, 1, hex(0xE0457A));
                       cairo_set_source(cr, g);
-                      cairo_rectangle(cr, fx, 0, 88, kH);
+                      cairo_rectangle(cr, fx, kTop, 88, kBottom - kTop);
                       cairo_fill(cr);
                       cairo_pattern_destroy(g);
                     }
@@ -630,12 +675,17 @@ void addScreenJobs(std::vector<Job>& jobs) {
                       cairo_arc(cr, i * 70.0 + 35, 196, 9, 0, 2 * M_PI);
                       fillCandy(cr, pal::sun, i * 70.0 + 26, 187, 18, 18, 3);
                     }
-                    cairo_rectangle(cr, 0, 0, kW, 152);
-                    fillCandy(cr, pal::violet, 0, 0, kW, 152, 0);
+                    cairo_rectangle(cr, 0, kTop, kW, 152 - kTop);
+                    fillCandy(cr, pal::violet, 0, kTop, kW, 152 - kTop, 0);
                     cairo_rectangle(cr, 0, 140, kW, 14);
                     setColor(cr, pal::sun);
                     cairo_fill(cr);
                     for (int i = 0; i < 20; ++i) star(cr, 20 + i * 40.0, 70, 12, pal::lemon, 2);
+                    // The pelmet is deeper on tall phones: a second row of stars and a gold cord there.
+                    for (int i = 0; i < 20; ++i) star(cr, 40 + i * 40.0, -70, 12, pal::lemon, 2);
+                    cairo_rectangle(cr, 0, -6, kW, 8);
+                    setColor(cr, pal::sun, 0.8);
+                    cairo_fill(cr);
                     cairo_rectangle(cr, 0, kH - 40, kW, 40);
                     setColor(cr, pal::sun);
                     cairo_fill(cr);
@@ -646,11 +696,22 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     setColor(cr, darker(pal::sun, 0.2));
                     cairo_set_line_width(cr, 4);
                     cairo_stroke(cr);
+                    // Below the hem, seen on tall phones: a long golden fringe with tassels.
+                    for (int i = 0; i < 40; ++i) {
+                      cairo_move_to(cr, i * 20.0 + 10, kH);
+                      cairo_line_to(cr, i * 20.0 + 10, kBottom - 30 - (i % 2) * 24);
+                    }
+                    setColor(cr, pal::sun);
+                    cairo_set_line_width(cr, 5);
+                    cairo_stroke(cr);
+                    for (int i = 0; i < 40; ++i) {
+                      cairo_arc(cr, i * 20.0 + 10, kBottom - 30 - (i % 2) * 24, 7, 0, 2 * M_PI);
+                      fillCandy(cr, pal::sun, i * 20.0 + 3, kBottom - 37 - (i % 2) * 24, 14, 14, 2);
+                    }
                     scatterSparkles(cr, 9, 60, 200, 648, 900, 22, 6, 16, pal::white, 0.8);
-                  }});
+                  }));
   for (int i = 0; i < 3; ++i) {
-    jobs.push_back({"home_bg" + std::to_string(i) + ".jpg", kW, kH, [i](Picture& p) {
-                      cairo_t* cr = p.cr();
+    jobs.push_back(tallJob("home_bg" + std::to_string(i) + ".jpg", [i](cairo_t* cr) {
                       const Rgb tops[3] = {hex(0x9FD8FF), hex(0xFFC2DA), hex(0x5A4AB0)};
                       const Rgb bottoms[3] = {hex(0xFFF0F8), hex(0xFFF1DC), hex(0xE0A8E8)};
                       verticalGradient(cr, 0, kH, tops[i], bottoms[i]);
@@ -680,12 +741,15 @@ void addScreenJobs(std::vector<Job>& jobs) {
                                  i == 1 ? pal::rose : pal::violet);
                       hill(cr, 80, 820, 420, i == 2 ? hex(0x7A62C0) : pal::mint);
                       hill(cr, 700, 860, 400, i == 2 ? hex(0x6A55B8) : hex(0x66D1B0));
-                      cairo_rectangle(cr, 0, 1000, kW, 160);
+                      cairo_rectangle(cr, 0, 1000, kW, kBottom - 1000);
                       setColor(cr, i == 2 ? hex(0x6A55B8) : hex(0x5CC9A5));
                       cairo_fill(cr);
                       flowerRow(cr, 100 + i, 900, 1100, 22);
+                      flowerRow(cr, 110 + i, 1140, kBottom - 20, 16);
                       scatterSparkles(cr, 50 + i, 80, 400, 608, 500, 14, 8, 18, pal::white, 0.85);
-                    }});
+                      if (i == 2) scatterSparkles(cr, 60, 0, kTop, kW, kPad, 16, 4, 14, pal::white, 0.95);
+                      else drawCloud(cr, i == 0 ? 330 : 520, -70, 70);
+                    }));
   }
   addLocalized(jobs, "home_title", ".png", 640, 330, [](Picture& p, bool cn) {
     cairo_t* cr = p.cr();
@@ -708,15 +772,15 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     for (int i = 0; i < 22; ++i) drawFlower(cr, 20 + i * 34.0, rnd.range(70, 130), rnd.range(22, 32), colors[i % 4], pal::sun, 5);
                   }});
 
-  jobs.push_back({"start_bg.png", kW, kH, [](Picture& p) {
-                    cairo_t* cr = p.cr();
+  jobs.push_back(tallJob("start_bg.png", [](cairo_t* cr) {
                     verticalGradient(cr, 0, kH, hex(0xFFE8F1), hex(0xFFD6E6));
                     for (int i = 0; i < 14; ++i) {
-                      cairo_rectangle(cr, i * 60.0, 0, 24, 1000);
+                      cairo_rectangle(cr, i * 60.0, kTop, 24, 1000 - kTop);
                       setColor(cr, pal::white, 0.4);
                       cairo_fill(cr);
                     }
                     for (int i = 0; i < 50; ++i) heart(cr, 42 + (i % 13) * 60.0, 40 + (i / 13) * 240.0 + (i % 2) * 120, 8, pal::pink);
+                    for (int i = 0; i < 13; ++i) heart(cr, 42 + i * 60.0, -80 - (i % 2) * 60, 8, pal::pink);
                     // Bunting along the top, below the 64 points a 3:4 screen cuts off.
                     cairo_move_to(cr, 0, 74);
                     cairo_curve_to(cr, 250, 124, 520, 124, kW, 74);
@@ -746,7 +810,20 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     drawFlower(cr, 80, 870, 44, pal::pink, pal::lemon, 5);
                     drawBush(cr, 690, 990, 110, pal::teal);
                     drawFlower(cr, 690, 870, 44, pal::lemon, pal::rose, 5);
-                  }});
+                    // Floorboards in front of the rug, seen on tall phones.
+                    for (int k = 0; k < 3; ++k) {
+                      cairo_move_to(cr, 0, 1180 + k * 58.0);
+                      cairo_line_to(cr, kW, 1180 + k * 58.0);
+                    }
+                    for (int k = 0; k < 9; ++k) {
+                      const double y = 1180 + (k % 3) * 58.0;
+                      cairo_move_to(cr, 40 + k * 86.0, y);
+                      cairo_line_to(cr, 40 + k * 86.0, y + 58);
+                    }
+                    setColor(cr, pal::white, 0.35);
+                    cairo_set_line_width(cr, 3);
+                    cairo_stroke(cr);
+                  }));
   // The photo frames with their windows, on a picture of their own: on a narrow screen the
   // frames, their photos and the mode buttons shrink together while the room stays full size.
   jobs.push_back({"start_frames.png", kW, kH, [](Picture& p) {
@@ -836,10 +913,12 @@ void addScreenJobs(std::vector<Job>& jobs) {
                     }});
   }
   for (int n = 0; n < 17; ++n) {
-    jobs.push_back({"mgl_bg" + std::to_string(n) + ".jpg", kW, kH, [n](Picture& p) { playBackground(p.cr(), n); }});
+    jobs.push_back(tallJob("mgl_bg" + std::to_string(n) + ".jpg", [n](cairo_t* cr) { playBackground(cr, n); }));
   }
   for (int n = 1; n <= 12; ++n) {
-    jobs.push_back({"mgl_border" + std::to_string(n) + ".png", kW, kH, [n](Picture& p) { borderPicture(p.cr(), n); }});
+    jobs.push_back({"mgl_border" + std::to_string(n) + ".png", kW, kH, [n](Picture& p) { borderPicture(p.cr(), n, kH); }});
+    jobs.push_back({"mgl_border" + std::to_string(n) + "_tall.png", kW, kTallBorderH,
+                    [n](Picture& p) { borderPicture(p.cr(), n, kTallBorderH); }});
   }
 }
 

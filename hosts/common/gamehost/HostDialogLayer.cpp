@@ -55,7 +55,9 @@ bool HostDialogLayer::initDialog(const std::string& question, const std::string&
     Size visible = director.visibleSize();
     Vec2 centre{origin.x + visible.width / 2, origin.y + visible.height / 2};
 
-    shade_ = LayerColor::create({0, 0, 0, kShadeOpacity});
+    LayerColor* shade = LayerColor::create({0, 0, 0, kShadeOpacity});
+    if (shade) shade->setFillRect(director.visibleRect().unionWith({Vec2{}, shade->contentSize()})); // tall phones too
+    shade_ = shade;
     card_ = Node::create();
     if (!shade_ || !card_) return false;
     addChild(shade_, 0);
