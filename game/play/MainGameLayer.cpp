@@ -190,6 +190,7 @@ void MainGameLayer::levelCompleted() {
     addDoneParticles();
 
     stars_ = model_->checkPointResult(levelIdx_);
+    model_->showExpression(stars_ >= 3 ? ModelExpression::BigSmile : ModelExpression::Smile);
     storeBestStars();
     playRatingVoices();
     scheduleOnce("showResult", [this](float) { showResult(); }, kGradeDelay);
@@ -240,7 +241,7 @@ bool MainGameLayer::outputConfirmOK(int level) {
                     kLastLevel);
         return false;
     }
-    model_->stopEyeAction();
+    model_->poseForCapture();
 
     bool pictureSaved = false;
     if (engine::RenderTexture* canvas = engine::RenderTexture::create(kExportWidth, kExportHeight)) {
@@ -255,6 +256,7 @@ bool MainGameLayer::outputConfirmOK(int level) {
         model_->setPosition(place);
         pictureSaved = canvas->saveToFile("check" + std::to_string(level) + ".png");
     }
+    model_->endCapturePose();
     if (!pictureSaved) engine::log("MainGameLayer: the picture of level %d could not be saved", level);
 
     const bool lookSaved = model_->exportModelData(level);
@@ -273,6 +275,7 @@ void MainGameLayer::freeModeCompleted() {
     putAwayToolBar();
 
     addDoneParticles();
+    model_->showExpression(ModelExpression::BigSmile);
 
     VXAudio::sound.stopAllSounds();
     VXAudio::sound.play("Freemode:002");
@@ -323,6 +326,7 @@ engine::Sprite* MainGameLayer::captureScene() {
     const engine::Vec2 canvasCentre{visible.width / 2, visible.height / 2};
 
     engine::Renderer& renderer = engine::RenderTexture::renderer();
+    model_->poseForCapture();
     canvas->beginWithClear(0, 0, 0, 0);
     background_->setPosition(canvasCentre);
     background_->visit(renderer, engine::AffineTransform::identity());
@@ -331,6 +335,7 @@ engine::Sprite* MainGameLayer::captureScene() {
     border_->setPosition(canvasCentre);
     border_->visit(renderer, engine::AffineTransform::identity());
     canvas->end();
+    model_->endCapturePose();
 
     background_->setPosition(backgroundAt);
     border_->setPosition(borderAt);

@@ -687,6 +687,15 @@ TEST_F(ModelSpriteTest, Shots) {
         model.updateRougeIdx(6);
         shoot(model, "finished");
     }
+    for (int skin = 0; skin < 3; ++skin) {
+        // Half the face wiped with foundation: its feathered edge, and the blush kept.
+        ModelSprite& model = makeModel(game::ModelSkinDark);
+        model.updateSkin(game::ModelSkin(skin), true);
+        model.refreshFoundation();
+        model.refreshColorPen(engine::colors::white, true);
+        for (float y = 560; y < 860; y += 14) model.recordFoundationBrush(screen({240, y}), screen({400, y}));
+        shoot(model, "foundation_half_skin_" + std::to_string(skin));
+    }
     for (int style = 1; style <= 10; ++style) {
         ModelSprite& model = makeModel(game::ModelSkinMedium);
         model.updateHairType(style);

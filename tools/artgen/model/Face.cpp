@@ -72,7 +72,7 @@ void smileLine(cairo_t* cr, double lift, double width) {
   cairo_move_to(cr, kLips.x - kCornerDx + 1, kCornerY + lift * 0.1);
   cairo_curve_to(cr, kLips.x - 24, kCornerY - 2, kLips.x - 12, 565.5, kLips.x, 566);
   cairo_curve_to(cr, kLips.x + 12, 565.5, kLips.x + 24, kCornerY - 2, kLips.x + kCornerDx - 1, kCornerY + lift * 0.1);
-  setColour(cr, kSmileLine, 0.6);
+  setColour(cr, kSmileLine, 0.75);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
@@ -80,17 +80,17 @@ void smileLine(cairo_t* cr, double lift, double width) {
 }
 
 void drawSmile(cairo_t* cr) {
-  cheekApples(cr, 0.24, 0.08);
-  smileLine(cr, 8, 2);
-  cornerTucks(cr, 8, 2.8);
-  chinCrease(cr, 2, 0.2);
+  cheekApples(cr, 0.26, 0.1);
+  smileLine(cr, 10, 2.6);
+  cornerTucks(cr, 10, 3.4);
+  chinCrease(cr, 2.2, 0.24);
 }
 
 void drawBigSmile(cairo_t* cr) {
-  cheekApples(cr, 0.34, 0.22);
-  smileLine(cr, 12, 2.4);
-  cornerTucks(cr, 12, 3.4);
-  chinCrease(cr, 2.4, 0.28);
+  cheekApples(cr, 0.36, 0.26);
+  smileLine(cr, 15, 3.2);
+  cornerTucks(cr, 15, 4.2);
+  chinCrease(cr, 2.8, 0.32);
 }
 
 void drawTwinkle(cairo_t* cr, Pt at) {
