@@ -259,6 +259,7 @@ void ModelSprite::updateLipgloss(int idx) {
     lipglossIdx_ = idx;
     if (idx != 0) {
         setItemPicture(lipglossPicture_, format("mods_lg_%i.png", idx), {380, 569}, 10);
+        shapeLips(lipShape_);
         addChangeEffect(lipglossPicture_->position(), 0.4f, 0, true);
         react();
     } else {

@@ -337,6 +337,7 @@ private:
     void placePupil(const std::string& stem);
     // Face plumbing.
     void showSmile(ModelExpression expression, float fadeSeconds);
+    void shapeLips(ModelExpression expression);
     void playEyeMovement(const char* movement);
     void showBaseExpression(float fadeSeconds);
     void addTwinkle();
@@ -378,6 +379,7 @@ private:
     engine::Node* eyeAnimation_ = nullptr;
     ModelExpression expression_ = ModelExpression::Neutral;
     engine::Sprite* smile_ = nullptr;
+    ModelExpression lipShape_ = ModelExpression::Neutral; ///< the shape the lips are drawn in
     bool reacting_ = false;
     bool capturePose_ = false;
     float bobTime_ = -1; ///< seconds into the bob, -1 when still

@@ -30,6 +30,19 @@ constexpr float kBobHeight = 9;
 // A stroke has ended when no other follows within this time.
 constexpr float kStrokeRestSeconds = 0.4f;
 
+// A smiling mouth is a little wider and slimmer: the lips' nodes are drawn so (their pictures,
+// and the paint the look checks read, stay as they are).
+struct LipShape {
+    float sx, sy;
+};
+LipShape lipShape(ModelExpression expression) {
+    switch (expression) {
+    case ModelExpression::Smile: return {1.05f, 0.95f};
+    case ModelExpression::BigSmile: return {1.09f, 0.92f};
+    default: return {1, 1};
+    }
+}
+
 const char* smilePicture(ModelExpression expression) {
     return expression == ModelExpression::BigSmile ? "mods_smile_2.png" : "mods_smile_1.png";
 }
@@ -100,7 +113,20 @@ void ModelSprite::playEyeMovement(const char* movement) {
     eyes->animation()->play(movement);
 }
 
+void ModelSprite::shapeLips(ModelExpression expression) {
+    lipShape_ = expression;
+    const LipShape shape = lipShape(expression);
+    for (engine::Node* lips : {static_cast<engine::Node*>(lipLayer_.texture.get()), static_cast<engine::Node*>(lipTop_),
+                               static_cast<engine::Node*>(lipHighlightLayer_.texture.get()),
+                               static_cast<engine::Node*>(lipglossPicture_)}) {
+        if (!lips) continue;
+        lips->setScaleX(shape.sx);
+        lips->setScaleY(shape.sy);
+    }
+}
+
 void ModelSprite::showSmile(ModelExpression expression, float fadeSeconds) {
+    shapeLips(expression);
     if (expression == ModelExpression::Neutral) {
         if (!smile_ || !smile_->isVisible()) return;
         smile_->stopAllActions();
@@ -164,8 +190,8 @@ void ModelSprite::syncLashesWithLids() {
     engine::Bone* lids = eyes ? eyes->bone("1") : nullptr;
     const int shown = lids ? lids->displayIndex() : 0;
     const uint8_t opacity = (shown == 1 || shown == 2) ? 0 : 255;
-    if (Sprite* lashes = eyelashLayer_.view()) lashes->setOpacity(opacity);
-    if (eyelashPicture_) eyelashPicture_->setOpacity(opacity);
+    for (Sprite* lashes : {eyelashLayer_.view(), eyelashPicture_})
+        if (lashes && lashes->opacity() != opacity) lashes->setOpacity(opacity);
 }
 
 void ModelSprite::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {

@@ -8,16 +8,17 @@ namespace artgen::model {
 
 namespace {
 
-// The lips' corners as the game shows them (the lip shape is drawn scaled about the lip point).
-constexpr double kCornerDx = 32.5, kCornerY = 570;
+// The lips' corners as the game shows them (the lip shape is drawn scaled about the lip point),
+// and the widening a smile gives them in the game (its lip nodes are drawn 5 % and 9 % wider).
+constexpr double kLipCornerDx = 32.5, kCornerY = 570;
 const Rgb kSmileLine = hex(0xA8405A);
 
 // A smile tucks each corner of the mouth up and out, in a soft deep rose that sits on every skin
 // and beside every lip colour; `lift` is how far the tuck rises.
-void cornerTucks(cairo_t* cr, double lift, double width) {
+void cornerTucks(cairo_t* cr, double cornerDx, double lift, double width) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int side : {-1, 1}) {
-    const double x = kLips.x + side * kCornerDx;
+    const double x = kLips.x + side * cornerDx;
     cairo_move_to(cr, x - side * 3, kCornerY - 0.5);
     cairo_curve_to(cr, x + side * 3, kCornerY, x + side * 7, kCornerY + lift * 0.35, x + side * 8.5,
                    kCornerY + lift * 0.8);
@@ -63,15 +64,15 @@ void chinCrease(cairo_t* cr, double width, double alpha) {
 
 // The line between the lips, drawn again a little curved up at its ends: thin, so the gloss
 // she painted shows all round it.
-void smileLine(cairo_t* cr, double lift, double width) {
+void smileLine(cairo_t* cr, double cornerDx, double lift, double width) {
   // Only its ends: in the middle the lips' own line shows.
   cairo_save(cr);
   cairo_rectangle(cr, kLips.x - 60, 500, 42, 140);
   cairo_rectangle(cr, kLips.x + 18, 500, 42, 140);
   cairo_clip(cr);
-  cairo_move_to(cr, kLips.x - kCornerDx + 1, kCornerY + lift * 0.1);
+  cairo_move_to(cr, kLips.x - cornerDx + 1, kCornerY + lift * 0.1);
   cairo_curve_to(cr, kLips.x - 24, kCornerY - 2, kLips.x - 12, 565.5, kLips.x, 566);
-  cairo_curve_to(cr, kLips.x + 12, 565.5, kLips.x + 24, kCornerY - 2, kLips.x + kCornerDx - 1, kCornerY + lift * 0.1);
+  cairo_curve_to(cr, kLips.x + 12, 565.5, kLips.x + 24, kCornerY - 2, kLips.x + cornerDx - 1, kCornerY + lift * 0.1);
   setColour(cr, kSmileLine, 0.75);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -80,16 +81,18 @@ void smileLine(cairo_t* cr, double lift, double width) {
 }
 
 void drawSmile(cairo_t* cr) {
+  const double dx = kLipCornerDx * 1.05;
   cheekApples(cr, 0.26, 0.1);
-  smileLine(cr, 10, 2.6);
-  cornerTucks(cr, 10, 3.4);
+  smileLine(cr, dx, 10, 2.6);
+  cornerTucks(cr, dx, 10, 3.4);
   chinCrease(cr, 2.2, 0.24);
 }
 
 void drawBigSmile(cairo_t* cr) {
+  const double dx = kLipCornerDx * 1.09;
   cheekApples(cr, 0.36, 0.26);
-  smileLine(cr, 15, 3.2);
-  cornerTucks(cr, 15, 4.2);
+  smileLine(cr, dx, 15, 3.2);
+  cornerTucks(cr, dx, 15, 4.2);
   chinCrease(cr, 2.8, 0.32);
 }
 

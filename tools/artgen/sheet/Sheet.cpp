@@ -96,6 +96,17 @@ class Composer {
  public:
   Composer(std::string dir, cairo_t* cr, double height) : dir_(std::move(dir)), cr_(cr), h_(height) {}
 
+  /// Draws what `draw` lays next scaled by (sx, sy) about the model point (x, y).
+  template <class Draw>
+  void scaledAbout(double x, double y, double sx, double sy, Draw draw) {
+    cairo_save(cr_);
+    cairo_translate(cr_, x, h_ - y);
+    cairo_scale(cr_, sx, sy);
+    cairo_translate(cr_, -x, -(h_ - y));
+    draw();
+    cairo_restore(cr_);
+  }
+
   /// Draws picture `name` with its anchor (ax, ay) at model point (x, y).
   void put(const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
     cairo_surface_t* s = loadPicture(dir_ + "/" + name);
@@ -197,12 +208,17 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   c.put("mods_colthes_" + idx("clothes") + ".png", W / 2, 0, 0.5, 0);
   if (o["necklace"] > 0) c.put("mods_nl_" + idx("necklace") + ".png", 360.5, 283);
   if (hairZ(style) == 7) hair();
-  if (o["lips"] > 0) {
-    c.put("mods_lg_" + idx("lips") + ".png", 380, 569);
-  } else {
-    c.putFilled("mods_lg_clip.png", "", &tone.lip, 380, 569);
-    c.put("mods_lg_top_0.png", 380, 569);
-  }
+  // A smile draws the lips a little wider and slimmer, as the game does.
+  const double lipsX = o["smile"] == 2 ? 1.09 : o["smile"] == 1 ? 1.05 : 1;
+  const double lipsY = o["smile"] == 2 ? 0.92 : o["smile"] == 1 ? 0.95 : 1;
+  c.scaledAbout(380, 569, lipsX, lipsY, [&] {
+    if (o["lips"] > 0) {
+      c.put("mods_lg_" + idx("lips") + ".png", 380, 569);
+    } else {
+      c.putFilled("mods_lg_clip.png", "", &tone.lip, 380, 569);
+      c.put("mods_lg_top_0.png", 380, 569);
+    }
+  });
   if (o["smile"] > 0) c.put("mods_smile_" + idx("smile") + ".png", 380, 600);
   if (o["rouge"] > 0) c.put("mods_rouge_" + idx("rouge") + ".png", 380, 641);
   if (o["shadow"] > 0) c.put("mods_es_" + idx("shadow") + ".png", 379, 705);
