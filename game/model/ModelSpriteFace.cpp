@@ -30,8 +30,9 @@ constexpr float kBobHeight = 9;
 // A stroke has ended when no other follows within this time.
 constexpr float kStrokeRestSeconds = 0.4f;
 
-// A smiling mouth is a little wider and slimmer: the lips' nodes are drawn so (their pictures,
-// and the paint the look checks read, stay as they are).
+// A held smile draws the mouth a little wider and slimmer: the lips' nodes are drawn so (their
+// pictures, and the paint the look checks read, stay as they are). A passing delight leaves the
+// lips as they are, since she is being painted.
 struct LipShape {
     float sx, sy;
 };
@@ -55,7 +56,10 @@ void ModelSprite::showExpression(ModelExpression expression) {
     expression_ = expression;
     if (capturePose_ || reacting_) {
         // The pose or the delight shows it when it ends; a beaming smile shows at once.
-        if (expression == ModelExpression::BigSmile) showSmile(expression, 0.15f);
+        if (expression == ModelExpression::BigSmile) {
+            if (!capturePose_) shapeLips(expression);
+            showSmile(expression, 0.15f);
+        }
         return;
     }
     showBaseExpression(0.2f);
@@ -91,7 +95,10 @@ void ModelSprite::poseForCapture() {
     stopBob();
     while (engine::Node* twinkle = getChildByTag(kTwinkleTag)) twinkle->removeFromParent();
     stopEyeAction();
-    showSmile(expression_ == ModelExpression::BigSmile ? ModelExpression::BigSmile : ModelExpression::Smile, 0);
+    const ModelExpression smile =
+        expression_ == ModelExpression::BigSmile ? ModelExpression::BigSmile : ModelExpression::Smile;
+    shapeLips(smile);
+    showSmile(smile, 0);
 }
 
 void ModelSprite::endCapturePose() {
@@ -101,6 +108,7 @@ void ModelSprite::endCapturePose() {
 }
 
 void ModelSprite::showBaseExpression(float fadeSeconds) {
+    shapeLips(expression_);
     showSmile(expression_, fadeSeconds);
     if (expression_ == ModelExpression::Neutral) switchEyeAction(true);
     else playEyeMovement("smile");
@@ -126,7 +134,6 @@ void ModelSprite::shapeLips(ModelExpression expression) {
 }
 
 void ModelSprite::showSmile(ModelExpression expression, float fadeSeconds) {
-    shapeLips(expression);
     if (expression == ModelExpression::Neutral) {
         if (!smile_ || !smile_->isVisible()) return;
         smile_->stopAllActions();

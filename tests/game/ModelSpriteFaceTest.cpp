@@ -166,6 +166,8 @@ TEST_F(ModelSpriteFaceTest, ExpressionsShowASmileOverTheLipsAndSmilingEyes) {
     EXPECT_LT(model.getSmileSprite()->zOrder(), 30) << "under the rouge";
     EXPECT_EQ(eyes(model).animation()->currentMovement(), "smile");
     EXPECT_EQ(lidsShown(model), 3);
+    EXPECT_GT(model.lipLayer().texture->scaleX(), 1.0f) << "a beaming mouth is wider";
+    EXPECT_LT(model.lipLayer().texture->scaleY(), 1.0f);
     // The paint stays: the smile is its own picture.
     EXPECT_EQ(model.lipLayer().pixels().byteSize(), lipsBefore.byteSize());
     EXPECT_TRUE(std::equal(lipsBefore.data(), lipsBefore.data() + lipsBefore.byteSize(), model.lipLayer().pixels().data()));
@@ -174,6 +176,7 @@ TEST_F(ModelSpriteFaceTest, ExpressionsShowASmileOverTheLipsAndSmilingEyes) {
     runFrames(30);
     EXPECT_FALSE(model.getSmileSprite()->isVisible());
     EXPECT_EQ(eyes(model).animation()->currentMovement(), "act1");
+    EXPECT_EQ(model.lipLayer().texture->scaleX(), 1.0f);
 }
 
 // An item going on and a finished stroke each bring a short delight, which then gives the face
@@ -188,6 +191,7 @@ TEST_F(ModelSpriteFaceTest, ItemsAndFinishedStrokesBringAShortDelight) {
     EXPECT_GT(model.getBobOffset(), 2) << "a little bob";
     EXPECT_EQ(model.position(), restPlace) << "the bob never moves her place";
     EXPECT_TRUE(model.getSmileSprite() && model.getSmileSprite()->isVisible());
+    EXPECT_EQ(model.lipLayer().texture->scaleX(), 1.0f) << "a passing delight leaves the lips being painted alone";
     runFrames(90);
     EXPECT_FALSE(model.isReacting());
     EXPECT_EQ(model.getBobOffset(), 0);

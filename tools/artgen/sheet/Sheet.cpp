@@ -209,8 +209,10 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   if (o["necklace"] > 0) c.put("mods_nl_" + idx("necklace") + ".png", 360.5, 283);
   if (hairZ(style) == 7) hair();
   // A smile draws the lips a little wider and slimmer, as the game does.
-  const double lipsX = o["smile"] == 2 ? 1.09 : o["smile"] == 1 ? 1.05 : 1;
-  const double lipsY = o["smile"] == 2 ? 0.92 : o["smile"] == 1 ? 0.95 : 1;
+  // ("twinkle", a passing delight, leaves them as they are).
+  const int held = o["twinkle"] > 0 ? 0 : o["smile"];
+  const double lipsX = held == 2 ? 1.09 : held == 1 ? 1.05 : 1;
+  const double lipsY = held == 2 ? 0.92 : held == 1 ? 0.95 : 1;
   c.scaledAbout(380, 569, lipsX, lipsY, [&] {
     if (o["lips"] > 0) {
       c.put("mods_lg_" + idx("lips") + ".png", 380, 569);
