@@ -85,8 +85,8 @@ public:
     // --- Expressions --------------------------------------------------------------------------
 
     /// Shows `expression` and keeps it until the next call. The smile lies over the lips
-    /// without covering them; the eyes take the armature's "smile" movement, or "act1" when
-    /// neutral.
+    /// without covering them (a held smile draws the lips a little wider; their paint is
+    /// untouched); the eyes take the armature's "smile" movement, or "act1" when neutral.
     void showExpression(ModelExpression expression);
     ModelExpression getExpression() const { return expression_; }
     /// A short delight (a happy squeeze of the eyes, a smile, a little bob and a twinkle), then
