@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace artgen::model {
 
@@ -364,6 +365,61 @@ void shadowsPath(cairo_t* cr, int brush) {
   shadowPath(cr, 1, brush);
 }
 
+/// Box-blurs a premultiplied ARGB surface `passes` times with a box `2 * radius + 1` wide, across
+/// and then down.
+void boxBlur(cairo_surface_t* surface, int radius, int passes) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> line(size_t(std::max(w, h)) * 4);
+  auto blurLine = [&](unsigned char* first, int count, int step) {
+    for (int i = 0; i < count; ++i) std::copy_n(first + size_t(i) * step, 4, &line[size_t(i) * 4]);
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int k = -radius; k <= radius; ++k) {
+          const int j = std::clamp(i + k, 0, count - 1);
+          sum += line[size_t(j) * 4 + c];
+        }
+        first[size_t(i) * step + c] = (unsigned char)(sum / (2 * radius + 1));
+      }
+  };
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < h; ++y) blurLine(data + size_t(y) * stride, w, 4);
+    for (int x = 0; x < w; ++x) blurLine(data + size_t(x) * 4, h, stride);
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+/// The brushed eyeshadow's clip: each eye's shape with a softly feathered rim, so brushed colour
+/// fades out at the lid's edge rather than stopping at a line; still cut to the eye's own box.
+void drawShadowClip(cairo_t* cr, int brush) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  cairo_matrix_t place;
+  cairo_get_matrix(cr, &place);
+  for (int side : {-1, 1}) {
+    cairo_surface_t* piece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* p = cairo_create(piece);
+    cairo_set_matrix(p, &place);
+    shadowPath(p, side, brush);
+    cairo_set_fill_rule(p, CAIRO_FILL_RULE_WINDING);
+    vGradient(p, kEyes.y + 40, palette::lilac, 1, kEyes.y + 72, palette::lilac, 0.7);
+    cairo_fill(p);
+    cairo_destroy(p);
+    boxBlur(piece, 3, 2);
+    cairo_save(cr);
+    shadowBoxPath(cr, side);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, piece, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(piece);
+  }
+}
+
 struct ShadowLook {
   Rgb lid, brow;
   int brush;
@@ -642,12 +698,8 @@ void addMakeupJobs(std::vector<Job>& jobs, const Cells& cells) {
   // Eyelids, lashes, brows: one clip and one hint per brush.
   for (int b = 0; b < 3; ++b) {
     // Dense on the lid, thinning towards the brow: brushed shadow blends into the skin.
-    jobs.push_back(centredJob(num("mods_es_clip_", b), kShadowW, kShadowH, kEyeshadow, [b](cairo_t* cr) {
-      fillShadows(cr, b, [](cairo_t* c) {
-        vGradient(c, kEyes.y + 40, palette::lilac, 1, kEyes.y + 72, palette::lilac, 0.7);
-        cairo_paint(c);
-      });
-    }));
+    jobs.push_back(centredJob(num("mods_es_clip_", b), kShadowW, kShadowH, kEyeshadow,
+                              [b](cairo_t* cr) { drawShadowClip(cr, b); }));
     jobs.push_back(centredJob(num("mods_tip_", 11 + b), kShadowW, kShadowH, kEyeshadow,
                               [b](cairo_t* cr) { hint(cr, [b](cairo_t* c) { shadowsPath(c, b); }); }));
     jobs.push_back(centredJob(num("mods_el_clip_", b), kLashW, kLashH, kEyelash, [b](cairo_t* cr) {
