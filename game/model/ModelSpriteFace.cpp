@@ -188,6 +188,8 @@ void ModelSprite::stopBob() {
 }
 
 void ModelSprite::noteStroke() {
+    // She is painting again: the paint lands where the finger is, so she holds still.
+    if (bobTime_ >= 0) stopBob();
     unschedule("strokeDelight");
     scheduleOnce("strokeDelight", [this](float) { react(); }, kStrokeRestSeconds);
 }

@@ -208,6 +208,10 @@ TEST_F(ModelSpriteFaceTest, ItemsAndFinishedStrokesBringAShortDelight) {
     EXPECT_FALSE(model.isReacting()) << "not while she is still brushing";
     runFrames(30);
     EXPECT_TRUE(model.isReacting());
+    runFrames(4);
+    ASSERT_GT(model.getBobOffset(), 0);
+    model.recordEyeshadowBrush(screen({300, 720}), screen({310, 720}));
+    EXPECT_EQ(model.getBobOffset(), 0) << "brushing again, she holds still under the brush";
 }
 
 // Every picture of her is still, open-eyed and smiling, whatever the face was doing: mid-blink,
