@@ -138,6 +138,9 @@ void drawHappyPupils(cairo_t* cr, const PupilLook& look) {
     lidPath(cr, side, 1);
     cairo_clip(cr);
     drawIris(cr, side, look);
+    // Happy eyes sparkle a little more.
+    const double cx = eyeCentreX(side), cy = kEyes.y - 2;
+    sparkle(cr, cx + 15, cy + 4, 8, 0.95);
     cairo_restore(cr);
   }
 }
