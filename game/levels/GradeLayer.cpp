@@ -202,10 +202,11 @@ void GradeLayer::setModelImg(ModelSprite* model) {
     }
 
     if (!model) return;
-    model->stopEyeAction();
+    model->poseForCapture();
     const engine::Vec2 anchor = model->anchorPoint();
     const engine::Vec2 position = model->position();
     playerThumbnail_ = drawScreenSized(model);
+    model->endCapturePose();
     model->setAnchorPoint(anchor);
     model->setPosition(position);
     if (!playerThumbnail_) return;

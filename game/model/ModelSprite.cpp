@@ -91,6 +91,7 @@ void ModelSprite::changeModelSkin(bool noEffect) {
     if (!noEffect) {
         const engine::Rect box = boundingBox();
         addChangeEffect(Vec2{box.size.width / 2, box.size.height / 2}, 1.2f, 1000, false);
+        react();
     }
 }
 
@@ -113,27 +114,35 @@ void ModelSprite::updatePupil(int idx) {
         addChild(eyes, 40);
     }
     if (idx != 0) {
-        placePupil(format("mods_pupil_%i.png", idx));
+        placePupil(format("mods_pupil_%i", idx));
         const float quarter = eyeAnimation_->boundingBox().size.width / 4;
         addChangeEffect(eyeAnimation_->position() - Vec2{quarter, 0}, 0.6f, 0, true);
         addChangeEffect(eyeAnimation_->position() + Vec2{quarter, 0}, 0.6f, 0, true);
+        react();
     } else {
-        placePupil(format("mods_pupil_%i_%i.png", 0, skin_));
+        placePupil(format("mods_pupil_%i_%i", 0, skin_));
     }
 }
 
-void ModelSprite::placePupil(const std::string& picture) {
+// The pupil shows open (display 0), under the half-shut lid (1) and in smiling eyes (2); the
+// eye movements choose among them.
+void ModelSprite::placePupil(const std::string& stem) {
     engine::Armature* eyes = asArmature(eyeAnimation_);
     engine::Bone* bone = eyes ? eyes->bone("2") : nullptr;
-    Sprite* pupil = Sprite::create(picture);
-    if (!bone || !pupil) {
-        engine::log("ModelSprite: cannot show pupil '%s'", picture.c_str());
-        return;
+    const char* suffixes[] = {".png", "_lid.png", "_happy.png"};
+    for (int display = 0; display < 3; ++display) {
+        const std::string picture = stem + suffixes[display];
+        Sprite* pupil = Sprite::create(picture);
+        if (!bone || !pupil) {
+            engine::log("ModelSprite: cannot show pupil '%s'", picture.c_str());
+            if (display == 0) return;
+            continue;
+        }
+        pupil->setAnchorPoint({0, 1});
+        pupil->setPosition(0, 0);
+        bone->replaceDisplay(pupil, display);
     }
-    pupil->setAnchorPoint({0, 1});
-    pupil->setPosition(0, 0);
-    bone->replaceDisplay(pupil, 0);
-    bone->changeDisplay(0);
+    if (bone->displayIndex() < 0 || bone->displayIndex() >= 3) bone->changeDisplay(0);
 }
 
 void ModelSprite::switchEyeAction(bool first) {
@@ -172,6 +181,7 @@ void ModelSprite::updateHatIdx(int idx) {
     if (idx != 0) {
         setItemPicture(hatSprite_, format("mods_hat_%i.png", idx), {381, 941}, 350);
         addChangeEffect(hatSprite_->position(), 0.9f, 0, true);
+        react();
     } else {
         removeItem(hatSprite_);
     }
@@ -198,6 +208,7 @@ void ModelSprite::updateEarringIdx(int idx) {
             addChild(effect);
         }
         runEarringAction();
+        react();
     } else {
         removeItem(leftEarring_);
         removeItem(rightEarring_);
@@ -211,6 +222,7 @@ void ModelSprite::updateNecklaceIdx(int idx) {
         setItemPicture(necklaceSprite_, format("mods_nl_%i.png", idx), {360.5f, 283}, 6);
         necklaceSprite_->setPosition(360.5f, 283);
         addChangeEffect(necklaceSprite_->position() + Vec2{0, 168}, 0.7f, 0, true);
+        react();
     } else {
         removeItem(necklaceSprite_);
     }
@@ -222,7 +234,10 @@ void ModelSprite::updateClothes(int idx) {
     const bool created = !clothesSprite_;
     setItemPicture(clothesSprite_, format("mods_colthes_%i.png", idx), {contentSize().width / 2, 0}, 5);
     if (created) clothesSprite_->setAnchorPoint({0.5f, 0});
-    if (idx >= 1) addChangeEffect(clothesSprite_->position() + Vec2{0, 235}, 1.0f, 1000, false);
+    if (idx >= 1) {
+        addChangeEffect(clothesSprite_->position() + Vec2{0, 235}, 1.0f, 1000, false);
+        react();
+    }
 }
 
 void ModelSprite::refreshFaceflowerIdx(int idx) {
@@ -232,6 +247,7 @@ void ModelSprite::refreshFaceflowerIdx(int idx) {
         setItemPicture(faceflowerSprite_, format("mods_ff_%i.png", idx), {380, 693}, 38);
         faceflowerSprite_->setPosition(380, 693);
         addChangeEffect(faceflowerSprite_->position(), 1.0f, 1000, false);
+        react();
     } else {
         removeItem(faceflowerSprite_);
     }
@@ -243,7 +259,9 @@ void ModelSprite::updateLipgloss(int idx) {
     lipglossIdx_ = idx;
     if (idx != 0) {
         setItemPicture(lipglossPicture_, format("mods_lg_%i.png", idx), {380, 569}, 10);
+        shapeLips(lipShape_);
         addChangeEffect(lipglossPicture_->position(), 0.4f, 0, true);
+        react();
     } else {
         removeItem(lipglossPicture_);
     }
@@ -258,6 +276,7 @@ void ModelSprite::updateEyebrow(int idx) {
         const float quarter = eyebrowPicture_->contentSize().width / 4;
         addChangeEffect(eyebrowPicture_->position() - Vec2{quarter, 0}, 0.45f, 0, true);
         addChangeEffect(eyebrowPicture_->position() + Vec2{quarter, 0}, 0.45f, 0, true);
+        react();
     } else {
         removeItem(eyebrowPicture_);
     }
@@ -273,6 +292,7 @@ void ModelSprite::refreshEyeshadowIdx(int idx) {
         const float quarter = eyeshadowPicture_->contentSize().width / 4;
         addChangeEffect(eyeshadowPicture_->position() - Vec2{quarter, 0}, 0.7f, 0, true);
         addChangeEffect(eyeshadowPicture_->position() + Vec2{quarter, 0}, 0.7f, 0, true);
+        react();
     } else {
         removeItem(eyeshadowPicture_);
     }
@@ -288,6 +308,7 @@ void ModelSprite::updateEyelashIdx(int idx) {
         const float quarter = eyelashPicture_->contentSize().width / 4;
         addChangeEffect(eyelashPicture_->position() - Vec2{quarter, 0}, 0.6f, 0, true);
         addChangeEffect(eyelashPicture_->position() + Vec2{quarter, 0}, 0.6f, 0, true);
+        react();
     } else {
         removeItem(eyelashPicture_);
     }
@@ -302,6 +323,7 @@ void ModelSprite::updateRougeIdx(int idx) {
         const float third = rougePicture_->contentSize().width / 3;
         addChangeEffect(rougePicture_->position() - Vec2{third, 0}, 0.55f, 0, true);
         addChangeEffect(rougePicture_->position() + Vec2{third, 0}, 0.55f, 0, true);
+        react();
     } else {
         removeItem(rougePicture_);
     }

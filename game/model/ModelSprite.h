@@ -28,6 +28,13 @@ enum ModelSkin : int32_t {
     ModelSkinDark = 2,
 };
 
+/// The expression her face holds while nothing passing (a delight, a capture) shows another.
+enum class ModelExpression {
+    Neutral,  ///< the idle face: a calm mouth, eyes that look about and blink
+    Smile,    ///< a smile and smiling eyes
+    BigSmile, ///< a beaming smile and smiling eyes (the celebration, three stars)
+};
+
 /// An off-screen render canvas of the model. A *layer* is a canvas shown as a child of the
 /// model; a *canvas* is kept outside the node tree and only drawn into layers. `view()` is the
 /// sprite that shows the canvas's picture the right way up, centred on the canvas.
@@ -74,6 +81,34 @@ public:
     void stopEyeAction();
     /// The eye armature, or null before the eyes exist.
     engine::Node* getEyeAnimation() const { return eyeAnimation_; }
+
+    // --- Expressions --------------------------------------------------------------------------
+
+    /// Shows `expression` and keeps it until the next call. The smile lies over the lips
+    /// without covering them (a held smile draws the lips a little wider; their paint is
+    /// untouched); the eyes take the armature's "smile" movement, or "act1" when neutral.
+    void showExpression(ModelExpression expression);
+    ModelExpression getExpression() const { return expression_; }
+    /// A short delight (a happy squeeze of the eyes, a smile, a little bob and a twinkle), then
+    /// back to the expression shown. The model plays it itself when an item goes on and when a
+    /// stroke ends; nothing while posed for a capture.
+    void react();
+    /// True while a delight plays.
+    bool isReacting() const { return reacting_; }
+    /// Holds the face still for a picture of her: eyes open and looking ahead ("act2"), a
+    /// smile, no bob and no twinkle. Call before drawing the model into a capture.
+    void poseForCapture();
+    /// After the capture: the face lives again with the expression shown before.
+    void endCapturePose();
+    bool isPosedForCapture() const { return capturePose_; }
+    /// The smile over the lips (hidden while neutral), for tests and tools.
+    engine::Sprite* getSmileSprite() const { return smile_; }
+    /// The vertical offset of the delight's bob on screen now (0 at rest; never in captures).
+    float getBobOffset() const { return bobOffset_; }
+
+    /// Draws the model; on screen a delight's bob lifts her a little, and the painted lashes
+    /// step aside while the lids are down (the lid carries its own lash line then).
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
     // --- Items --------------------------------------------------------------------------------
 
@@ -295,10 +330,20 @@ private:
     void buildBrushArea(engine::RefPtr<engine::Sprite>& clip, const std::string& clipName, ModelCanvas& layer,
                         ModelCanvas& canvas, engine::Vec2 position, int z, engine::Color4B canvasColor);
     void addChangeEffect(engine::Vec2 position, float scale, int z, bool ownZ);
+    void updateFoundationBlush();
     void playSound(const char* key);
     void setItemPicture(engine::Sprite*& sprite, const std::string& picture, engine::Vec2 position, int z);
     void removeItem(engine::Sprite*& sprite);
-    void placePupil(const std::string& picture);
+    void placePupil(const std::string& stem);
+    // Face plumbing.
+    void showSmile(ModelExpression expression, float fadeSeconds);
+    void shapeLips(ModelExpression expression);
+    void playEyeMovement(const char* movement);
+    void showBaseExpression(float fadeSeconds);
+    void addTwinkle();
+    void stopBob();
+    void noteStroke();
+    void syncLashesWithLids();
     engine::Sprite* makePen(const std::string& picture);
     void stopPen();
 
@@ -332,6 +377,13 @@ private:
     ModelCanvas eyebrowCanvas_;
     int pupilIdx_ = -1;
     engine::Node* eyeAnimation_ = nullptr;
+    ModelExpression expression_ = ModelExpression::Neutral;
+    engine::Sprite* smile_ = nullptr;
+    ModelExpression lipShape_ = ModelExpression::Neutral; ///< the shape the lips are drawn in
+    bool reacting_ = false;
+    bool capturePose_ = false;
+    float bobTime_ = -1; ///< seconds into the bob, -1 when still
+    float bobOffset_ = 0;
     ModelCanvas probeCanvas_;
     bool clearMode_ = false;
     engine::RefPtr<ColorSprite> stamp_;
@@ -393,6 +445,9 @@ private:
     engine::RefPtr<engine::Sprite> foundationClip_;
     ModelCanvas foundationLayer_;
     ModelCanvas foundationCanvas_;
+    ModelCanvas foundationFeather_; ///< scratch: the coverage blurred across
+    engine::RefPtr<engine::Sprite> foundationBlush_;
+    int foundationBlushSkin_ = -2;
     engine::RefPtr<engine::ParticleSystem> modelParticle_;
     engine::RefPtr<engine::ParticleSystem> brushEffect_;
     engine::RefPtr<engine::ParticleSystem> penEffect_;

@@ -164,7 +164,10 @@ void ModelSprite::updateHairType(int style) {
     hairSprite_->setZOrder(getHairZ(s, false));
     updateHairRender();
     updateHairTop(s);
-    if (hairTypeIdx_ >= 1) addChangeEffect(hairSprite_->position(), 1.2f, 1000, false);
+    if (hairTypeIdx_ >= 1) {
+        addChangeEffect(hairSprite_->position(), 1.2f, 1000, false);
+        react();
+    }
 }
 
 void ModelSprite::updateHairTop(int style) {
@@ -249,6 +252,7 @@ void ModelSprite::recordHairBrush(Vec2 prev, Vec2 cur) {
     stampSegment(hairCanvas_, prev, cur, Vec2{0, 0}, true);
     updateHairRender();
     updateHairTopRender();
+    noteStroke();
 }
 
 bool ModelSprite::changeHairBrushPen(Vec2 prev, Vec2 cur) {
@@ -378,6 +382,7 @@ void ModelSprite::updateHairFinishedColor() {
         addChild(burst, 1000);
     }
     playSound("Common:dyeHairFinished");
+    react();
     if (hairChangeEffect_) {
         hairChangeEffect_->setGravity({0, -80});
         hairChangeEffect_->setStartSize(2);

@@ -33,9 +33,14 @@ constexpr BlendFunc kMaskedByDestination{kDstAlpha, kZero};          // paint cu
 constexpr BlendFunc kErase{kZero, kOneMinusSrcAlpha};                // takes the stamp's alpha away
 constexpr Color4B kTransparent{0, 0, 0, 0};
 
+// The foundation's coverage is softened by a box blur this wide (in points), so that a wipe ends
+// in a feathered edge; taps are drawn additively at a fifth of their strength each.
+constexpr float kFoundationFeatherStep = 5;
+constexpr int kFoundationFeatherTaps = 5;
+
 // Where the foundation veil sits: how opaque it is over the skin, and the tint per skin that
 // turns the white face shape into an even tone a little brighter than that skin's own.
-constexpr uint8_t kFoundationVeilOpacity = 215;
+constexpr uint8_t kFoundationVeilOpacity = 235;
 constexpr Color3B kFoundationTint[3] = {{255, 246, 240}, {250, 208, 178}, {206, 144, 112}};
 
 std::string format(const char* pattern, int value) {
@@ -171,6 +176,7 @@ void ModelSprite::refreshLipglossRender() { composeOverClip(lipLayer_, lipClip_,
 void ModelSprite::refreshEyelashRender() { composeOverClip(eyelashLayer_, eyelashClip_, eyelashCanvas_, false); }
 void ModelSprite::refreshEyebrowRender() { composeOverClip(eyebrowLayer_, eyebrowClip_, eyebrowCanvas_, false); }
 void ModelSprite::refreshRougeRender() { composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true); }
+
 void ModelSprite::refreshEyeshadowRender() { composeOverClip(eyeshadowLayer_, eyeshadowClip_, eyeshadowCanvas_, true); }
 
 void ModelSprite::refreshLipglossHlRender() {
@@ -187,20 +193,56 @@ void ModelSprite::refreshLipglossHlRender() {
 }
 
 // The foundation is a veil of the face shape laid where the sponge has wiped: the canvas holds
-// the wiped coverage, and the face shape, tinted to the skin, is kept only there.
+// the wiped coverage, softened by a box blur (across into a scratch canvas, then down into the
+// layer), and the face shape, tinted to the skin, is kept only there. The skin's own cheek
+// blush is laid back over the veil, so the sponge evens the skin without wiping her blush away.
 void ModelSprite::refreshFoundationRender() {
     if (!foundationLayer_ || !foundationClip_ || !foundationCanvas_) return;
-    Sprite* coverage = foundationCanvas_.view();
     const Size size = foundationClip_->contentSize();
-    coverage->setPosition(size.width / 2, size.height / 2);
-    coverage->setBlendFunc(BlendFunc::premultiplied());
+    if (!foundationFeather_) foundationFeather_ = makeCanvas(int(size.width), int(size.height), kTransparent);
+    if (!foundationFeather_) return;
+    const Vec2 centre{size.width / 2, size.height / 2};
+    const uint8_t tapOpacity = uint8_t(255 / kFoundationFeatherTaps);
+    auto blurAlong = [&](Sprite* source, Vec2 direction) {
+        source->setBlendFunc(BlendFunc::additive());
+        source->setOpacity(tapOpacity);
+        for (int i = 0; i < kFoundationFeatherTaps; ++i) {
+            const float k = float(i - kFoundationFeatherTaps / 2) * kFoundationFeatherStep;
+            source->setPosition(centre + direction * k);
+            source->visit(canvasRenderer(), AffineTransform::identity());
+        }
+        source->setOpacity(255);
+        source->setPosition(centre);
+        source->setBlendFunc(BlendFunc::premultiplied());
+    };
+    foundationFeather_.texture->beginWithClear(0, 0, 0, 0);
+    blurAlong(foundationCanvas_.view(), {1, 0});
+    foundationFeather_.texture->end();
+
     foundationClip_->setBlendFunc(kMaskedByDestination);
     const int tint = skin_ >= 0 && skin_ <= 2 ? skin_ : 0;
     foundationClip_->setColor(kFoundationTint[tint]);
+    updateFoundationBlush();
     foundationLayer_.texture->beginWithClear(0, 0, 0, 0);
-    coverage->visit(canvasRenderer(), AffineTransform::identity());
+    blurAlong(foundationFeather_.view(), {0, 1});
     foundationClip_->visit(canvasRenderer(), AffineTransform::identity());
+    if (foundationBlush_) foundationBlush_->visit(canvasRenderer(), AffineTransform::identity());
     foundationLayer_.texture->end();
+}
+
+// The blush of the current skin, in the foundation layer's frame.
+void ModelSprite::updateFoundationBlush() {
+    const int shown = skin_ >= 0 && skin_ <= 2 ? skin_ : 0;
+    if (foundationBlushSkin_ == shown) return;
+    foundationBlushSkin_ = shown;
+    foundationBlush_.reset();
+    const std::string picture = format("mods_fendi_blush_%d.png", shown);
+    if (!engine::FileUtils::instance().isFileExist(picture)) {
+        engine::log("ModelSprite: '%s' is missing; the foundation covers the cheeks' blush", picture.c_str());
+        return;
+    }
+    foundationBlush_ = makeClip(picture);
+    if (foundationBlush_) foundationBlush_->setBlendFunc(kOverDestination);
 }
 
 void ModelSprite::setLipglossInitColor() {
@@ -297,6 +339,7 @@ bool ModelSprite::recordAreaStroke(ModelCanvas& layer, ModelCanvas& canvas, Spri
     if (markPainted) canvas.painted = true;
     stampSegment(canvas, prev, cur, rect.origin, false);
     origin = rect.origin;
+    noteStroke();
     return true;
 }
 

@@ -193,6 +193,7 @@ void MainGameLayer::levelCompleted() {
     addDoneParticles();
 
     stars_ = model_->checkPointResult(levelIdx_);
+    model_->showExpression(stars_ >= 3 ? ModelExpression::BigSmile : ModelExpression::Smile);
     storeBestStars();
     playRatingVoices();
     scheduleOnce("showResult", [this](float) { showResult(); }, kGradeDelay);
@@ -243,7 +244,7 @@ bool MainGameLayer::outputConfirmOK(int level) {
                     kLastLevel);
         return false;
     }
-    model_->stopEyeAction();
+    model_->poseForCapture();
 
     bool pictureSaved = false;
     if (engine::RenderTexture* canvas = engine::RenderTexture::create(kExportWidth, kExportHeight)) {
@@ -258,6 +259,7 @@ bool MainGameLayer::outputConfirmOK(int level) {
         model_->setPosition(place);
         pictureSaved = canvas->saveToFile("check" + std::to_string(level) + ".png");
     }
+    model_->endCapturePose();
     if (!pictureSaved) engine::log("MainGameLayer: the picture of level %d could not be saved", level);
 
     const bool lookSaved = model_->exportModelData(level);
@@ -276,6 +278,7 @@ void MainGameLayer::freeModeCompleted() {
     putAwayToolBar();
 
     addDoneParticles();
+    model_->showExpression(ModelExpression::BigSmile);
 
     VXAudio::sound.stopAllSounds();
     VXAudio::sound.play("Freemode:002");
@@ -331,6 +334,7 @@ engine::Sprite* MainGameLayer::captureScene() {
     const float visibleHeight = engine::Director::instance().visibleSize().height;
 
     engine::Renderer& renderer = engine::RenderTexture::renderer();
+    model_->poseForCapture();
     canvas->beginWithClear(0, 0, 0, 0);
     background_->setPosition(canvasCentre);
     background_->setScale(1);
@@ -341,6 +345,7 @@ engine::Sprite* MainGameLayer::captureScene() {
     if (borderNumber > 0) PlayBorder::show(border_, borderNumber, MultiResolutionSupport::kDesignHeight);
     border_->visit(renderer, engine::AffineTransform::identity());
     canvas->end();
+    model_->endCapturePose();
 
     background_->setPosition(backgroundAt);
     background_->setScale(backgroundScale);

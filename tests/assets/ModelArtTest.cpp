@@ -110,10 +110,14 @@ TEST_F(ModelArt, TablesOfferEnoughVariants) {
 
 TEST_F(ModelArt, EveryPictureTheGameAsksForExists) {
   std::vector<std::string> names = {"mods_lg_clip.png", "mods_lg_top_0.png", "mods_lg_star.png",
-                                    "mods_rouge_clip.png", "mods_fendi_0.png", "mods_eye_white.png"};
+                                    "mods_rouge_clip.png", "mods_fendi_0.png", "mods_eye_white.png",
+                                    "mods_eye_lid_1.png", "mods_eye_lid_2.png", "mods_eye_happy.png",
+                                    "mods_smile_1.png", "mods_smile_2.png", "mods_twinkle.png"};
   for (int s = 0; s < 3; ++s) {
     names.push_back(num("mods_skin_", s));
-    names.push_back("mods_pupil_0_" + std::to_string(s) + ".png");
+    names.push_back(num("mods_fendi_blush_", s));
+    for (const char* stage : {".png", "_lid.png", "_happy.png"})
+      names.push_back("mods_pupil_0_" + std::to_string(s) + stage);
     names.push_back("mods_hair_color_0_" + std::to_string(s) + ".jpg");
   }
   for (int b = 0; b < 3; ++b)
@@ -135,6 +139,8 @@ TEST_F(ModelArt, EveryPictureTheGameAsksForExists) {
   for (const auto& [table, prefixes] : families)
     for (int i = 1; i < cells(table); ++i)
       for (const auto& p : prefixes) names.push_back(num(p, i));
+  for (int i = 1; i < cells(43); ++i)
+    for (const char* stage : {"_lid.png", "_happy.png"}) names.push_back(num("mods_pupil_", i, stage));
   for (int i = 0; i < cells(53); ++i) names.push_back(num("mods_colthes_", i));
   for (int i = 1; i < cells(12); ++i) names.push_back(num("mods_hair_color_", i, ".jpg"));
 
@@ -225,19 +231,45 @@ TEST_F(ModelArt, PupilsFitTheEyeWhites) {
   const Picture white = readPng("mods_eye_white.png");
   ASSERT_TRUE(white.ok());
   std::vector<std::string> pupils;
-  for (int s = 0; s < 3; ++s) pupils.push_back("mods_pupil_0_" + std::to_string(s) + ".png");
-  for (int i = 1; i < cells(43); ++i) pupils.push_back(num("mods_pupil_", i));
-  for (const auto& name : pupils) {
-    const Picture p = readPng(name);
-    ASSERT_TRUE(p.ok()) << name;
-    EXPECT_EQ(p.width, white.width) << name;
-    EXPECT_EQ(p.height, white.height) << name;
-    // Nothing of the iris may spill outside the eye openings.
-    for (size_t i = 0; i < p.rgba.size(); i += 4)
-      if (p.rgba[i + 3] > 0 && white.rgba[i + 3] == 0) {
-        ADD_FAILURE() << name << " has paint outside the eye whites";
-        break;
-      }
+  for (int s = 0; s < 3; ++s) pupils.push_back("mods_pupil_0_" + std::to_string(s));
+  for (int i = 1; i < cells(43); ++i) pupils.push_back("mods_pupil_" + std::to_string(i));
+  for (const auto& stem : pupils)
+    for (const char* stage : {".png", "_lid.png", "_happy.png"}) {
+      const std::string name = stem + stage;
+      const Picture p = readPng(name);
+      ASSERT_TRUE(p.ok()) << name;
+      EXPECT_EQ(p.width, white.width) << name;
+      EXPECT_EQ(p.height, white.height) << name;
+      // Nothing of the iris may spill outside the eye openings.
+      for (size_t i = 0; i < p.rgba.size(); i += 4)
+        if (p.rgba[i + 3] > 0 && white.rgba[i + 3] == 0) {
+          ADD_FAILURE() << name << " has paint outside the eye whites";
+          break;
+        }
+    }
+}
+
+// Under the half-shut lid each pupil shows its own iris, where the lid leaves the eye open, and
+// nothing above the lid's edge; the lid picture itself carries no iris of its own.
+TEST_F(ModelArt, HalfShutEyesShowThePupilsOwnIris) {
+  const Picture lid = readPng("mods_eye_lid_1.png");
+  ASSERT_TRUE(lid.ok());
+  // Points on the eye picture (260 x 110 centred on the eyes at (380, 691)): low in the left iris,
+  // and high in it, under the half-shut lid.
+  const int lowX = 322 - 250, lowY = 55 + 22, highX = 322 - 250, highY = 55 - 25;
+  const unsigned char* lidLow = lid.at(lowX, lowY);
+  EXPECT_GT(lidLow[0] + lidLow[1] + lidLow[2], 600) << "the lid picture shows the whites there, not an iris";
+  std::vector<std::string> pupils;
+  for (int s = 0; s < 3; ++s) pupils.push_back("mods_pupil_0_" + std::to_string(s));
+  for (int i = 1; i < cells(43); ++i) pupils.push_back("mods_pupil_" + std::to_string(i));
+  for (const auto& stem : pupils) {
+    const Picture open = readPng(stem + ".png"), half = readPng(stem + "_lid.png");
+    ASSERT_TRUE(open.ok() && half.ok()) << stem;
+    const unsigned char *a = open.at(lowX, lowY), *b = half.at(lowX, lowY);
+    int diff = 0;
+    for (int c = 0; c < 4; ++c) diff = std::max(diff, std::abs(int(a[c]) - int(b[c])));
+    EXPECT_LE(diff, 12) << stem << ": the iris under the lid is the pupil's own";
+    EXPECT_EQ(half.alpha(highX, highY), 0) << stem << ": nothing of the iris above the lid";
   }
 }
 

@@ -126,6 +126,13 @@ protected:
         return {uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), 255};
     }
 
+    // The model's change effects and sparkles now (her delight's twinkle is not one of them).
+    static int effects(const ModelSprite& model) {
+        int n = 0;
+        for (engine::Node* child : model.children()) n += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+        return n;
+    }
+
     // True once the keyed sound controller has been asked for `key`.
     static bool soundAsked(const std::string& key) { return game::VXAudio::sound.conParams().count(key) > 0; }
     int effectPlays() const { return int(audio_->callsOf(engine::AudioOperation::PlayEffect).size()); }
@@ -188,19 +195,20 @@ TEST_F(ModelSpriteTest, NewModelStandsOnTheBottomCentreWithTheSkinDefaults) {
 
 TEST_F(ModelSpriteTest, ItemsAreExchangedByIndexAndARepeatedIndexChangesNothing) {
     ModelSprite& model = makeModel();
-    const std::size_t bare = model.childCount();
+    const int bare = effects(model);
     model.updateHatIdx(2);
     ASSERT_NE(model.getHatSprite(), nullptr);
+    EXPECT_EQ(model.getHatSprite()->parent(), &model);
     EXPECT_EQ(model.getHatSprite()->zOrder(), 350);
     EXPECT_EQ(model.getHatSprite()->position(), (Vec2{381, 941}));
-    EXPECT_EQ(model.childCount(), bare + 2); // the hat and its change effect
+    EXPECT_EQ(effects(model), bare + 1); // the hat's change effect
     model.updateHatIdx(2);
-    EXPECT_EQ(model.childCount(), bare + 2);
+    EXPECT_EQ(effects(model), bare + 1);
     model.updateHatIdx(0);
     EXPECT_EQ(model.getHatSprite(), nullptr);
     EXPECT_EQ(model.getCurrentHatIdx(), 0);
     model.updateHatIdx(0);
-    EXPECT_EQ(model.childCount(), bare + 1); // only the effect of the first choice is left
+    EXPECT_EQ(effects(model), bare + 1); // only the effect of the first choice is left
 
     model.updateEarringIdx(3);
     ASSERT_TRUE(model.getLeftEarring() && model.getRightEarring());
@@ -219,13 +227,13 @@ TEST_F(ModelSpriteTest, ItemsAreExchangedByIndexAndARepeatedIndexChangesNothing)
 
 TEST_F(ModelSpriteTest, PupilZeroIsRebuiltEveryTimeAndAChosenPupilOnlyOnce) {
     ModelSprite& model = makeModel();
-    const std::size_t before = model.childCount();
+    const int before = effects(model);
     model.updatePupil(0);
-    EXPECT_EQ(model.childCount(), before); // the skin's own pupil comes without effects
+    EXPECT_EQ(effects(model), before); // the skin's own pupil comes without effects
     model.updatePupil(3);
-    EXPECT_EQ(model.childCount(), before + 2);
+    EXPECT_EQ(effects(model), before + 2);
     model.updatePupil(3);
-    EXPECT_EQ(model.childCount(), before + 2);
+    EXPECT_EQ(effects(model), before + 2);
     EXPECT_EQ(model.getCurrentPupilIdx(), 3);
 }
 
@@ -678,6 +686,15 @@ TEST_F(ModelSpriteTest, Shots) {
         model.updateEyelashIdx(4);
         model.updateRougeIdx(6);
         shoot(model, "finished");
+    }
+    for (int skin = 0; skin < 3; ++skin) {
+        // Half the face wiped with foundation: its feathered edge, and the blush kept.
+        ModelSprite& model = makeModel(game::ModelSkinDark);
+        model.updateSkin(game::ModelSkin(skin), true);
+        model.refreshFoundation();
+        model.refreshColorPen(engine::colors::white, true);
+        for (float y = 560; y < 860; y += 14) model.recordFoundationBrush(screen({240, y}), screen({400, y}));
+        shoot(model, "foundation_half_skin_" + std::to_string(skin));
     }
     for (int style = 1; style <= 10; ++style) {
         ModelSprite& model = makeModel(game::ModelSkinMedium);

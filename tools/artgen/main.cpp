@@ -107,6 +107,7 @@ int generate(int argc, char** argv) {
   model::addHairJobs(jobs, cells);
   model::addItemJobs(jobs, cells);
   model::addClothesJobs(jobs, cells);
+  model::addFaceJobs(jobs);
   if (!only.empty())
     std::erase_if(jobs, [&](const model::Job& j) { return j.name.rfind(only, 0) != 0; });
   if (!runJobs(jobs, outDir)) return 1;

@@ -355,6 +355,14 @@ static void drawEar(cairo_t* cr, const SkinTone& t, int side) {
   cairo_stroke(cr);
 }
 
+void drawCheekWarmth(cairo_t* cr, const SkinTone& t) {
+  for (int side : {-1, 1}) {
+    softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
+    // A small shine high on each round cheek.
+    addGloss(cr, 380 + side * 100, 648, 10, 5.5, 0.3);
+  }
+}
+
 static void drawFace(cairo_t* cr, const SkinTone& t) {
   facePath(cr);
   setColour(cr, t.base);
@@ -365,11 +373,7 @@ static void drawFace(cairo_t* cr, const SkinTone& t) {
   // Soft light on the forehead and the middle of the face, warmth on the cheeks.
   softPatch(cr, palette::white, 360, 730, 150, 160, 0.22);
   addGloss(cr, 326, 826, 44, 20, 0.18);
-  for (int side : {-1, 1}) {
-    softPatch(cr, t.blush, 380 + side * 92, 630, 52, 40, 0.45);
-    // A small shine high on each round cheek.
-    addGloss(cr, 380 + side * 100, 648, 10, 5.5, 0.3);
-  }
+  drawCheekWarmth(cr, t);
   // Small button nose: a soft shadow under its tip, the tip's curve and a shine on top.
   softPatch(cr, t.shade, 380, 612, 16, 7, 0.35);
   setColour(cr, darker(t.base, 0.22));
@@ -398,6 +402,13 @@ static void drawSkin(cairo_t* cr, int skin) {
 
 void addSkinJobs(std::vector<Job>& jobs) {
   for (int s = 0; s < kSkinCount; ++s) {
+    // The cheeks' own blush in the foundation's frame: the game lays it back over the veil.
+    jobs.push_back(centredJob("mods_fendi_blush_" + std::to_string(s) + ".png", kFaceW, kFaceH, kFoundation,
+                              [s](cairo_t* cr) {
+                                facePath(cr);
+                                cairo_clip(cr);
+                                drawCheekWarmth(cr, skinTone(s));
+                              }));
     jobs.push_back(centredJob("mods_skin_" + std::to_string(s) + ".png", kSkinWidth, kSkinHeight,
                               {kSkinWidth / 2.0, kSkinHeight / 2.0},
                               [s](cairo_t* cr) { drawSkin(cr, s); }));

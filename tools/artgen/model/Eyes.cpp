@@ -93,6 +93,58 @@ void drawPupils(cairo_t* cr, const PupilLook& look) {
   drawIris(cr, 1, look);
 }
 
+/// How far the lid is down in the blink's half-shut stage.
+constexpr double kHalfShut = 0.55;
+
+// The pupil below the half-shut lid: the iris only where the lid leaves the eye open, kept off
+// the lid's lash line, and in the lid's shadow just under its edge.
+void drawPupilsUnderLid(cairo_t* cr, const PupilLook& look) {
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    eyePath(cr, side);
+    lidPath(cr, side, kHalfShut);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    drawIris(cr, side, look);
+    Pt p[4];
+    lidEdgePoints(side, kHalfShut, p);
+    const double edgeY = 0.25 * (p[0].y + p[3].y) / 2 + 0.75 * (p[1].y + p[2].y) / 2;
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, edgeY, 0, edgeY - 16);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.1, 0.05, 0.15, 0.4);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.1, 0.05, 0.15, 0);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+  }
+  // The lash line of the lid picture stays in front.
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+  for (int side : {-1, 1}) {
+    lidEdgePath(cr, side, kHalfShut);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColour(cr, palette::white);
+    cairo_stroke(cr);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+// Smiling eyes: the cheeks push the lower lids up to the line a shut lid rests on, so the
+// opening is the part between the upper lid and that line.
+void drawHappyPupils(cairo_t* cr, const PupilLook& look) {
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    lidPath(cr, side, 1);
+    cairo_clip(cr);
+    drawIris(cr, side, look);
+    // Happy eyes sparkle a little more.
+    const double cx = eyeCentreX(side), cy = kEyes.y - 2;
+    sparkle(cr, cx + 15, cy + 4, 8, 0.95);
+    cairo_restore(cr);
+  }
+}
+
 void whitesFill(cairo_t* cr, int side) {
   const double cx = eyeCentreX(side);
   cairo_pattern_t* g = cairo_pattern_create_linear(cx, kEyes.y + 44, cx, kEyes.y - 36);
@@ -115,11 +167,31 @@ void drawWhites(cairo_t* cr) {
   }
 }
 
+// The whites of smiling eyes: above the raised lower lid only, which shows as a soft crease with
+// a little light on the cheek below it; under the crease the skin (and its foundation) shows.
+void drawHappyWhites(cairo_t* cr) {
+  for (int side : {-1, 1}) {
+    lidPath(cr, side, 1);
+    whitesFill(cr, side);
+    upperLidPath(cr, side);
+    setColour(cr, hex(0xB9A6C9));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    lidEdgePath(cr, side, 1);
+    setColour(cr, hex(0x9C6F7E), 0.75);
+    cairo_set_line_width(cr, 3.4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    addGloss(cr, eyeCentreX(side) + side * 4, kEyes.y - 30, 22, 4, 0.22);
+  }
+}
+
 const Rgb kLidLine = hex(0x3A2633);
 
 // The eye while the lid is `closed` of the way down. The lid itself is a soft shade over
 // whatever lies under the eyes (the skin with its foundation and eyeshadow), so it takes every
-// skin's colour; its lower edge carries the lash line.
+// skin's colour; its lower edge carries the lash line. The iris below a half-shut lid is the
+// pupil's own (its `_lid` picture), laid over this one by the eye armature.
 void drawLidStage(cairo_t* cr, double closed) {
   for (int side : {-1, 1}) {
     const double cx = eyeCentreX(side);
@@ -132,22 +204,6 @@ void drawLidStage(cairo_t* cr, double closed) {
       cairo_clip(cr);
       eyePath(cr, side);
       whitesFill(cr, side);
-      // The iris's lower half under the lid, in the lid's shadow: a deep neutral that sits well
-      // with every pupil colour, so the half-shut eye never looks empty.
-      const double cy = kEyes.y - 2;
-      cairo_arc(cr, cx, cy, kIrisR, 0, 2 * M_PI);
-      cairo_pattern_t* iris = cairo_pattern_create_linear(cx, cy, cx, cy - kIrisR);
-      cairo_pattern_add_color_stop_rgb(iris, 0, 0.24, 0.15, 0.24);
-      cairo_pattern_add_color_stop_rgb(iris, 1, 0.42, 0.3, 0.44);
-      cairo_set_source(cr, iris);
-      cairo_fill(cr);
-      cairo_pattern_destroy(iris);
-      cairo_arc(cr, cx, cy, 13, 0, 2 * M_PI);
-      setColour(cr, hex(0x1E1220));
-      cairo_fill(cr);
-      cairo_arc(cr, cx + 12, cy - 12, 4, 0, 2 * M_PI);
-      setColour(cr, palette::white, 0.7);
-      cairo_fill(cr);
       lowerLidPath(cr, side);
       setColour(cr, hex(0xB9A6C9));
       cairo_set_line_width(cr, 3);
@@ -206,21 +262,24 @@ void addEyeJobs(std::vector<Job>& jobs, const Cells& cells) {
   jobs.push_back(centredJob("mods_eye_white.png", kEyeW, kEyeH, kEyes, drawWhites));
   // The blink's stages, shown in turn by the eye animation in place of the whites.
   jobs.push_back(centredJob("mods_eye_lid_1.png", kEyeW, kEyeH, kEyes,
-                            [](cairo_t* cr) { drawLidStage(cr, 0.55); }));
+                            [](cairo_t* cr) { drawLidStage(cr, kHalfShut); }));
   jobs.push_back(centredJob("mods_eye_lid_2.png", kEyeW, kEyeH, kEyes,
                             [](cairo_t* cr) { drawLidStage(cr, 1); }));
+  jobs.push_back(centredJob("mods_eye_happy.png", kEyeW, kEyeH, kEyes, drawHappyWhites));
+  // Every pupil comes open, under the half-shut lid ("_lid") and in smiling eyes ("_happy").
+  auto addPupil = [&jobs](const std::string& stem, const PupilLook& look) {
+    jobs.push_back(centredJob(stem + ".png", kEyeW, kEyeH, kEyes, [look](cairo_t* cr) { drawPupils(cr, look); }));
+    jobs.push_back(centredJob(stem + "_lid.png", kEyeW, kEyeH, kEyes,
+                              [look](cairo_t* cr) { drawPupilsUnderLid(cr, look); }));
+    jobs.push_back(centredJob(stem + "_happy.png", kEyeW, kEyeH, kEyes,
+                              [look](cairo_t* cr) { drawHappyPupils(cr, look); }));
+  };
   for (int s = 0; s < kSkinCount; ++s) {
     const Rgb c = skinTone(s).pupil;
-    const PupilLook look{c, lighter(c, 0.6), Centre::Round};
-    jobs.push_back(centredJob("mods_pupil_0_" + std::to_string(s) + ".png", kEyeW, kEyeH, kEyes,
-                              [look](cairo_t* cr) { drawPupils(cr, look); }));
+    addPupil("mods_pupil_0_" + std::to_string(s), PupilLook{c, lighter(c, 0.6), Centre::Round});
   }
   const int n = int(sizeof kPupils / sizeof kPupils[0]);
-  for (int i = 1; i < cells.pupil; ++i) {
-    const PupilLook look = kPupils[(i - 1) % n];
-    jobs.push_back(centredJob("mods_pupil_" + std::to_string(i) + ".png", kEyeW, kEyeH, kEyes,
-                              [look](cairo_t* cr) { drawPupils(cr, look); }));
-  }
+  for (int i = 1; i < cells.pupil; ++i) addPupil("mods_pupil_" + std::to_string(i), kPupils[(i - 1) % n]);
 }
 
 }  // namespace artgen::model

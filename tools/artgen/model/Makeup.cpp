@@ -2,8 +2,10 @@
 // lays on them, the brush hints, and the finished make-up pictures chosen from the tables.
 #include "model/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace artgen::model {
 
@@ -300,13 +302,23 @@ void shadowPath(cairo_t* cr, int side, int brush) {
   appendOriented(cr, [&](cairo_t* c) { shadowPieces(c, side, brush); });
 }
 
+/// Thins a band towards the inner corner, so that it ends on the lid and never reaches over the
+/// nose bridge to the other eye.
+double innerTaper(double t) {
+  const double u = std::clamp(t / 0.3, 0.0, 1.0);
+  return 0.15 + 0.85 * u * u * (3 - 2 * u);
+}
+
+// Each eye's shadow lies on its own lid: the upper lid down to the line a shut lid rests on (so
+// a blink shows it on the lid and smiling eyes keep it off the lower lid), the band above it,
+// and for some brushes a wing or a line under the eye.
 void shadowPieces(cairo_t* cr, int side, int brush) {
-  eyePath(cr, side);
+  lidPath(cr, side, 1);
   if (brush == 0) {
     lidBand(cr, side, [](double) { return -6.0; },
-            [](double t) { return 14 + 14 * std::sin(M_PI * (0.2 + 0.65 * t)); });
+            [](double t) { return (14 + 14 * std::sin(M_PI * (0.2 + 0.65 * t))) * innerTaper(t); });
   } else if (brush == 1) {
-    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 15 + 14 * t; });
+    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return (15 + 14 * t) * innerTaper(t); });
     const Pt o = eyeOuterCorner(side);
     cairo_new_sub_path(cr);
     cairo_move_to(cr, o.x - side * 10, o.y - 6);
@@ -314,21 +326,98 @@ void shadowPieces(cairo_t* cr, int side, int brush) {
     cairo_curve_to(cr, o.x + side * 4, o.y + 26, o.x - side * 10, o.y + 24, o.x - side * 16, o.y + 14);
     cairo_close_path(cr);
   } else {
-    lidBand(cr, side, [](double) { return -6.0; }, [](double t) { return 18 + 8 * std::sin(M_PI * t); });
+    lidBand(cr, side, [](double) { return -6.0; },
+            [](double t) { return (18 + 8 * std::sin(M_PI * t)) * innerTaper(t); });
     // A soft line under the lower lid as well.
     cairo_new_sub_path(cr);
     const Pt in = eyeInnerCorner(side), out = eyeOuterCorner(side);
     const double cx = eyeCentreX(side);
-    cairo_move_to(cr, in.x, in.y);
+    cairo_move_to(cr, in.x + side * 6, in.y - 4);
     cairo_curve_to(cr, cx - side * 36, kEyes.y - 58, cx + side * 48, kEyes.y - 58, out.x + side * 6, out.y);
-    cairo_curve_to(cr, cx + side * 44, kEyes.y - 40, cx - side * 36, kEyes.y - 44, in.x, in.y);
+    cairo_curve_to(cr, cx + side * 44, kEyes.y - 40, cx - side * 36, kEyes.y - 44, in.x + side * 6, in.y - 4);
     cairo_close_path(cr);
+  }
+}
+
+/// The box one eye's shadow stays in: from its inner corner outwards, lid to brow.
+void shadowBoxPath(cairo_t* cr, int side) {
+  const double inner = eyeInnerCorner(side).x;
+  const double outer = eyeOuterCorner(side).x + side * 40;
+  cairo_rectangle(cr, std::min(inner, outer), kEyes.y - 70, std::abs(outer - inner), 150);
+}
+
+/// Fills each eye's shadow shape with `paint`, cut to that eye's box.
+void fillShadows(cairo_t* cr, int brush, const std::function<void(cairo_t*)>& paint) {
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    shadowBoxPath(cr, side);
+    cairo_clip(cr);
+    shadowPath(cr, side, brush);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    paint(cr);
+    cairo_restore(cr);
   }
 }
 
 void shadowsPath(cairo_t* cr, int brush) {
   shadowPath(cr, -1, brush);
   shadowPath(cr, 1, brush);
+}
+
+/// Box-blurs a premultiplied ARGB surface `passes` times with a box `2 * radius + 1` wide, across
+/// and then down.
+void boxBlur(cairo_surface_t* surface, int radius, int passes) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> line(size_t(std::max(w, h)) * 4);
+  auto blurLine = [&](unsigned char* first, int count, int step) {
+    for (int i = 0; i < count; ++i) std::copy_n(first + size_t(i) * step, 4, &line[size_t(i) * 4]);
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int k = -radius; k <= radius; ++k) {
+          const int j = std::clamp(i + k, 0, count - 1);
+          sum += line[size_t(j) * 4 + c];
+        }
+        first[size_t(i) * step + c] = (unsigned char)(sum / (2 * radius + 1));
+      }
+  };
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < h; ++y) blurLine(data + size_t(y) * stride, w, 4);
+    for (int x = 0; x < w; ++x) blurLine(data + size_t(x) * 4, h, stride);
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+/// The brushed eyeshadow's clip: each eye's shape with a softly feathered rim, so brushed colour
+/// fades out at the lid's edge rather than stopping at a line; still cut to the eye's own box.
+void drawShadowClip(cairo_t* cr, int brush) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  cairo_matrix_t place;
+  cairo_get_matrix(cr, &place);
+  for (int side : {-1, 1}) {
+    cairo_surface_t* piece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* p = cairo_create(piece);
+    cairo_set_matrix(p, &place);
+    shadowPath(p, side, brush);
+    cairo_set_fill_rule(p, CAIRO_FILL_RULE_WINDING);
+    vGradient(p, kEyes.y + 40, palette::lilac, 1, kEyes.y + 72, palette::lilac, 0.7);
+    cairo_fill(p);
+    cairo_destroy(p);
+    boxBlur(piece, 3, 2);
+    cairo_save(cr);
+    shadowBoxPath(cr, side);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, piece, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(piece);
+  }
 }
 
 struct ShadowLook {
@@ -338,14 +427,11 @@ struct ShadowLook {
 };
 
 void drawShadow(cairo_t* cr, const ShadowLook& s) {
-  cairo_save(cr);
-  shadowsPath(cr, s.brush);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_clip(cr);
-  vGradient(cr, 762, s.brow, 0.15, 712, s.lid, 0.92);
-  cairo_paint(cr);
-  if (s.sparkles) glitter(cr, 232, 660, 526, 762, 60, 99, palette::white, palette::lemon, 0.7);
-  cairo_restore(cr);
+  fillShadows(cr, s.brush, [&s](cairo_t* c) {
+    vGradient(c, 762, s.brow, 0.15, 712, s.lid, 0.92);
+    cairo_paint(c);
+    if (s.sparkles) glitter(c, 232, 660, 526, 762, 60, 99, palette::white, palette::lemon, 0.7);
+  });
 }
 
 const ShadowLook kShadows[] = {
@@ -612,12 +698,8 @@ void addMakeupJobs(std::vector<Job>& jobs, const Cells& cells) {
   // Eyelids, lashes, brows: one clip and one hint per brush.
   for (int b = 0; b < 3; ++b) {
     // Dense on the lid, thinning towards the brow: brushed shadow blends into the skin.
-    jobs.push_back(centredJob(num("mods_es_clip_", b), kShadowW, kShadowH, kEyeshadow, [b](cairo_t* cr) {
-      shadowsPath(cr, b);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      vGradient(cr, kEyes.y + 34, palette::lilac, 1, kEyes.y + 66, palette::lilac, 0.45);
-      cairo_fill(cr);
-    }));
+    jobs.push_back(centredJob(num("mods_es_clip_", b), kShadowW, kShadowH, kEyeshadow,
+                              [b](cairo_t* cr) { drawShadowClip(cr, b); }));
     jobs.push_back(centredJob(num("mods_tip_", 11 + b), kShadowW, kShadowH, kEyeshadow,
                               [b](cairo_t* cr) { hint(cr, [b](cairo_t* c) { shadowsPath(c, b); }); }));
     jobs.push_back(centredJob(num("mods_el_clip_", b), kLashW, kLashH, kEyelash, [b](cairo_t* cr) {

@@ -47,6 +47,8 @@ void facePath(cairo_t* cr);
 /// side -1 left, +1 right.
 void earPath(cairo_t* cr, int side);
 void neckPath(cairo_t* cr);
+/// The skin's blush and shine on the cheeks (drawn on the skin, and again over foundation).
+void drawCheekWarmth(cairo_t* cr, const SkinTone& tone);
 void bodyPath(cairo_t* cr);
 
 // Eyes: side -1 is the model's left eye on the picture (smaller x).
@@ -98,6 +100,7 @@ void addMakeupJobs(std::vector<Job>& jobs, const Cells& cells);
 void addHairJobs(std::vector<Job>& jobs, const Cells& cells);
 void addItemJobs(std::vector<Job>& jobs, const Cells& cells);
 void addClothesJobs(std::vector<Job>& jobs, const Cells& cells);
+void addFaceJobs(std::vector<Job>& jobs);
 
 /// Writes a PNG of `canvas`, reporting failure on stderr.
 bool save(const Canvas& canvas, const std::string& path);

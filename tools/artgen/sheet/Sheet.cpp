@@ -96,6 +96,17 @@ class Composer {
  public:
   Composer(std::string dir, cairo_t* cr, double height) : dir_(std::move(dir)), cr_(cr), h_(height) {}
 
+  /// Draws what `draw` lays next scaled by (sx, sy) about the model point (x, y).
+  template <class Draw>
+  void scaledAbout(double x, double y, double sx, double sy, Draw draw) {
+    cairo_save(cr_);
+    cairo_translate(cr_, x, h_ - y);
+    cairo_scale(cr_, sx, sy);
+    cairo_translate(cr_, -x, -(h_ - y));
+    draw();
+    cairo_restore(cr_);
+  }
+
   /// Draws picture `name` with its anchor (ax, ay) at model point (x, y).
   void put(const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
     cairo_surface_t* s = loadPicture(dir_ + "/" + name);
@@ -164,7 +175,8 @@ Options parseOptions(const std::vector<std::string>& options) {
   return o;
 }
 
-/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids (2: half down).
+/// The whole model (760 x 1100) with the look `o` asks for; "blink" shows the shut lids (2: half
+/// down), "happy" smiling eyes, "smile" the smile (1) or beaming smile (2), "twinkle" a delight's.
 cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   const int skin = std::clamp(o["skin"], 0, 2);
   const int defaultHair[] = {3, 1, 2};
@@ -196,27 +208,43 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   c.put("mods_colthes_" + idx("clothes") + ".png", W / 2, 0, 0.5, 0);
   if (o["necklace"] > 0) c.put("mods_nl_" + idx("necklace") + ".png", 360.5, 283);
   if (hairZ(style) == 7) hair();
-  if (o["lips"] > 0) {
-    c.put("mods_lg_" + idx("lips") + ".png", 380, 569);
-  } else {
-    c.putFilled("mods_lg_clip.png", "", &tone.lip, 380, 569);
-    c.put("mods_lg_top_0.png", 380, 569);
-  }
+  // A smile draws the lips a little wider and slimmer, as the game does.
+  // ("twinkle", a passing delight, leaves them as they are).
+  const int held = o["twinkle"] > 0 ? 0 : o["smile"];
+  const double lipsX = held == 2 ? 1.09 : held == 1 ? 1.05 : 1;
+  const double lipsY = held == 2 ? 0.92 : held == 1 ? 0.95 : 1;
+  c.scaledAbout(380, 569, lipsX, lipsY, [&] {
+    if (o["lips"] > 0) {
+      c.put("mods_lg_" + idx("lips") + ".png", 380, 569);
+    } else {
+      c.putFilled("mods_lg_clip.png", "", &tone.lip, 380, 569);
+      c.put("mods_lg_top_0.png", 380, 569);
+    }
+  });
+  if (o["smile"] > 0) c.put("mods_smile_" + idx("smile") + ".png", 380, 600);
   if (o["rouge"] > 0) c.put("mods_rouge_" + idx("rouge") + ".png", 380, 641);
   if (o["shadow"] > 0) c.put("mods_es_" + idx("shadow") + ".png", 379, 705);
   if (o["flower"] > 0) c.put("mods_ff_" + idx("flower") + ".png", 380, 693);
-  if (o["blink"] > 0) {
-    c.put(o["blink"] == 2 ? "mods_eye_lid_1.png" : "mods_eye_lid_2.png", 380, 691);
+  const std::string pupil = o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") : "mods_pupil_0_" + std::to_string(skin);
+  if (o["blink"] == 1) {
+    c.put("mods_eye_lid_2.png", 380, 691);
+  } else if (o["blink"] == 2) {
+    c.put("mods_eye_lid_1.png", 380, 691);
+    c.put(pupil + "_lid.png", 380, 691);
+  } else if (o["happy"] > 0) {
+    c.put("mods_eye_happy.png", 380, 691);
+    c.put(pupil + "_happy.png", 380, 691);
   } else {
     c.put("mods_eye_white.png", 380, 691);
-    c.put(o["pupil"] > 0 ? "mods_pupil_" + idx("pupil") + ".png"
-                         : "mods_pupil_0_" + std::to_string(skin) + ".png",
-          380, 691);
+    c.put(pupil + ".png", 380, 691);
   }
   const Rgb black{0, 0, 0};
   const std::string brush = idx("brush");
-  if (o["lashes"] > 0) c.put("mods_el_" + idx("lashes") + ".png", 379.5, 703);
-  else c.putFilled("mods_el_clip_" + brush + ".png", "", &black, 379.5, 703);
+  // While a lid is down the game lets the lid's own lash line stand alone.
+  if (o["blink"] == 0) {
+    if (o["lashes"] > 0) c.put("mods_el_" + idx("lashes") + ".png", 379.5, 703);
+    else c.putFilled("mods_el_clip_" + brush + ".png", "", &black, 379.5, 703);
+  }
   if (o["brows"] > 0) {
     c.put("mods_eb_" + idx("brows") + ".png", 379, 762);
   } else {
@@ -231,6 +259,7 @@ cairo_surface_t* composeSurface(const std::string& dir, Options o) {
   if (hairZ(style) == 300) hair();
   hairTop();
   if (o["hat"] > 0) c.put("mods_hat_" + idx("hat") + ".png", 381, 941);
+  if (o["twinkle"] > 0) c.put("mods_twinkle.png", 528, 812);
   cairo_destroy(cr);
   cairo_surface_flush(out);
   return out;
@@ -425,7 +454,8 @@ int writeModelSheet(const std::string& assetDir) {
   const double lookW = kBodyW * 0.42 + kPad + 3 * (kFaceW * kFaceK + kPad);
   const double lookH = std::max(kBodyH * 0.42, kFaceH * kFaceK) + kLabel;
   const double width = std::max(kPad + styles * cellW, kPad + 3 * 0 + lookW + kPad);
-  const double height = kTitle + 3 * cellH + kTitle + 3 * (lookH + kPad) + kPad;
+  const double height = kTitle + 3 * cellH + kTitle + 3 * (lookH + kPad) + kTitle +
+                        3 * (kFaceH * kFaceK + kLabel + kPad) + kPad;
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 1.0, 0.95, 0.97);
@@ -465,6 +495,24 @@ int writeModelSheet(const std::string& assetDir) {
     cairo_surface_destroy(b);
     sheetLabel(cr, font, "skin " + std::to_string(skin), kPad + kBodyW * 0.21,
                y + lookH - 4, 15);
+  }
+  // Expressions: neutral, smile, beaming smile and a delight, on each skin's made-up face.
+  sheetLabel(cr, font, "expressions: neutral, smile, big smile, delight", width / 2, y + 28, 20);
+  y += kTitle;
+  for (int skin = 0; skin < 3; ++skin, y += kFaceH * kFaceK + kLabel + kPad) {
+    const Options faces[4] = {{}, {{"smile", 1}, {"happy", 1}}, {{"smile", 2}, {"happy", 1}},
+                              {{"smile", 1}, {"happy", 1}, {"twinkle", 1}}};
+    const char* names[4] = {"neutral", "smile", "big smile", "delight"};
+    double x = kPad;
+    for (int i = 0; i < 4; ++i, x += kFaceW * kFaceK + kPad) {
+      Options look = kLooks[skin];
+      for (const auto& [key, value] : faces[i]) look[key] = value;
+      cairo_surface_t* m = composeSurface(dir, look);
+      paintPart(cr, m, kFaceX, kFaceY, kFaceW, kFaceH, x, y, kFaceK);
+      cairo_surface_destroy(m);
+      sheetLabel(cr, font, "skin " + std::to_string(skin) + " " + names[i], x + kFaceW * kFaceK / 2,
+                 y + kFaceH * kFaceK + 16, 13);
+    }
   }
   cairo_destroy(cr);
   const std::string out = assetDir + "/model_sheet.png";
