@@ -19,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "hosts/android/jni/PhoneGame.h"
 
 namespace {
@@ -232,6 +233,21 @@ TEST_F(PhoneGame, ASecondSurfaceAfterTheFirstWasLostStartsTheGameAgain) {
     EXPECT_TRUE(holds(takeRequests(), "void|63|0|bId|https://"));
     call("end");
     EXPECT_FALSE(android_host::PhoneGame::isRunning());
+}
+
+TEST_F(PhoneGame, ASurfaceOnTheContextTheGameHasGoesOnWhereItWas) {
+    start();
+    ASSERT_EQ(frames(kToTitle), kToTitle);
+    engine::Scene* title = engine::Director::instance().runningScene();
+    takeRequests();
+    setenv("BELVORA_PHONE_TEST_SURFACE", "384x576,keep", 1); // the view kept its context
+    newSurface();
+    setenv("BELVORA_PHONE_TEST_SURFACE", "384x576", 1);
+    EXPECT_EQ(log_.find("the GL context was lost"), std::string::npos) << log_;
+    EXPECT_TRUE(takeRequests().empty()) << "the game started again";
+    ASSERT_EQ(frames(5), 5);
+    EXPECT_EQ(engine::Director::instance().runningScene(), title);
+    EXPECT_GT(screenContrast(), 40) << "the title lost its pictures on the new surface";
 }
 
 TEST_F(PhoneGame, CallsBeforeTheSurfaceExistsAreIgnored) {

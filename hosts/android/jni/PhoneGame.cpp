@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/audio/AudioPlayer.h"
@@ -35,15 +36,17 @@ using engine::Director;
 
 constexpr const char* kTag = "Belvora";
 
-// Set only by the library's own test on the desktop: "WIDTHxHEIGHT". Each surface created is then
-// a new off-screen GL context of that size (as a phone's view makes a new context for each), the
-// clock steps 1/60 s a frame and sounds are silent.
+// Set only by the library's own test on the desktop: "WIDTHxHEIGHT", or "WIDTHxHEIGHT,keep". Each
+// surface created is then a new off-screen GL context of that size, as a view that lost its
+// context makes (with ",keep", a surface after the first keeps the context, as a view that kept
+// it); the clock steps 1/60 s a frame and sounds are silent.
 constexpr const char* kTestSurfaceVariable = "BELVORA_PHONE_TEST_SURFACE";
 
 struct State {
     std::mutex settingsLock; // configure() may come from the activity's thread
     PhoneGameSettings settings;
     engine::PixelSize testSurfaceSize;
+    bool testKeepsContext = false;
     std::unique_ptr<engine::HeadlessContext> testContext;
     std::unique_ptr<PhoneSurface> surface;
     engine::GraphicsContext* context = nullptr;
@@ -61,11 +64,15 @@ State& state() {
     return *s;
 }
 
-engine::PixelSize testSurfaceSize() {
+void readTestSwitch() {
+    State& s = state();
     const char* value = std::getenv(kTestSurfaceVariable);
     int width = 0, height = 0;
-    if (!value || std::sscanf(value, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return {};
-    return {width, height};
+    char keep[8] = "";
+    const int read = value ? std::sscanf(value, "%dx%d,%7s", &width, &height, keep) : 0;
+    const bool valid = read >= 2 && width > 0 && height > 0;
+    s.testSurfaceSize = valid ? engine::PixelSize{width, height} : engine::PixelSize{};
+    s.testKeepsContext = valid && std::string(keep) == "keep";
 }
 
 bool isTestRun() { return state().testSurfaceSize.width > 0; }
@@ -85,6 +92,7 @@ bool contextIsTheGamesOwn() { return state().contextMarker != 0 && glIsTexture(s
 bool makeContext() {
     State& s = state();
     if (isTestRun()) {
+        if (s.testContext && s.testKeepsContext) return s.testContext->makeCurrent();
         s.testContext.reset(); // the old context goes with its surface, as on a phone
         s.testContext = engine::HeadlessContext::create(s.testSurfaceSize.width, s.testSurfaceSize.height);
         if (!s.testContext) return false;
@@ -183,15 +191,19 @@ void PhoneGame::configure(const PhoneGameSettings& settings) {
 
 void PhoneGame::surfaceCreated() {
     State& s = state();
-    s.testSurfaceSize = testSurfaceSize();
+    readTestSwitch();
     if (!s.running) {
         startGame();
         return;
     }
-    if (!isTestRun() && contextIsTheGamesOwn()) {
+    if (!makeContext()) {
+        engine::logTagged(kTag, "no GL context for the new surface; the game stops");
+        endGame();
+        return;
+    }
+    if (contextIsTheGamesOwn()) {
         // The same context on a new surface: everything uploaded is still there.
-        s.surface = std::make_unique<PhoneSurface>();
-        s.context = s.surface.get();
+        Director::instance().setFrameRenderer(nullptr);
         s.screen = std::make_unique<engine::SceneRenderer>(*s.context);
         Director::instance().setFrameRenderer(s.screen.get());
         JniGame::attach();
@@ -200,7 +212,6 @@ void PhoneGame::surfaceCreated() {
     // A new context: the game's textures, programs and canvases went with the old one. The stale
     // names are released in the new context, where nothing of the game exists yet.
     engine::logTagged(kTag, "the GL context was lost; the game starts again from its title");
-    if (isTestRun()) makeContext();
     endGame();
     startGame();
 }
