@@ -135,6 +135,8 @@ void setUpEngine() {
     director.setFrameRenderer(s.screen.get());
 }
 
+void endGame();
+
 bool startGame() {
     State& s = state();
     if (!makeContext()) {
@@ -148,6 +150,7 @@ bool startGame() {
     s.app = game::createGameApplication();
     if (!s.app || !s.app->applicationDidFinishLaunching()) {
         engine::logTagged(kTag, "the game did not start");
+        endGame();
         return false;
     }
     s.running = true;
