@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/base/Log.h"
 
@@ -15,6 +16,22 @@ constexpr int kChannels = 32;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the ALSA library SDL loads prints its own error lines; the game then says
+// once, in its own words, that sounds stay silent. Its handler is set on the same library SDL
+// gets (a library loaded once is shared), before SDL opens it.
+void quietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static bool quieted = false;
+    if (quieted) return;
+    quieted = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return; // no ALSA: nothing prints
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignoreAlsaError);
 }
 
 } // namespace
@@ -38,6 +55,7 @@ bool MixerAudioBackend::isDeviceOpen() {
 bool MixerAudioBackend::openDevice() {
     if (device_ != DeviceState::Untried) return device_ == DeviceState::Open;
     device_ = DeviceState::Failed;
+    quietAlsaErrors();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log("MixerAudioBackend: no audio (%s); sounds stay silent", SDL_GetError());

@@ -213,7 +213,7 @@ private:
         if (name == "dict") return readDictionary(node, depth, out);
         if (name == "array") return readArray(node, depth, out);
         if (name == "true" || name == "false") {
-            if (firstElement(node)) return failValue("<" + std::string(name) + "> must be empty");
+            if (firstElement(node)) return failValue(std::string("<").append(name).append("> must be empty"));
             out = Value(name == "true");
             return true;
         }

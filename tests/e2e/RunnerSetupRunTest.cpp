@@ -1,4 +1,5 @@
-// The runner's start as a new user meets it: no display, a shots folder that is not there yet.
+// The runner's start as a new user meets it: no display, no sound card, a shots folder that is
+// not there yet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,11 @@ protected:
         unsetenv(name.c_str());
     }
 
+    void setEnvironment(const std::string& name, const std::string& value) {
+        unsetEnvironment(name);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
     std::string writeScript(const std::string& text) {
         const std::string path = folder_ + "/script.txt";
         std::ofstream(path) << text;
@@ -49,6 +55,21 @@ TEST_F(RunnerSetupRun, WithoutADisplayItSaysSoPointsToHeadlessAndFails) {
     EXPECT_NE(status, 0);
     EXPECT_NE(log_.find("no display found"), std::string::npos) << log_;
     EXPECT_NE(log_.find("--headless"), std::string::npos) << log_;
+}
+
+// A window (on SDL's off-screen video driver) plays the game's music from the logo on. Without a
+// sound card the game says so in one line of its own; the sound library's own errors stay unsaid.
+TEST_F(RunnerSetupRun, WithoutASoundCardOnlyTheGamesOwnLineSaysSoundsStaySilent) {
+    setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    unsetEnvironment("SDL_AUDIODRIVER");
+    // Under the sanitizers the off-screen window's GL driver leaves a block behind at exit, from a
+    // library unloaded by then (no suppression can name it); this run is about what is printed.
+    setEnvironment("ASAN_OPTIONS", "detect_leaks=0");
+    ASSERT_EQ(runBinary({"--frames", "30", "--data", folder_ + "/data"}), 0) << log_;
+    EXPECT_EQ(log_.find("ALSA lib"), std::string::npos) << log_;
+    if (log_.find("MixerAudioBackend") != std::string::npos) {
+        EXPECT_NE(log_.find("sounds stay silent"), std::string::npos) << log_;
+    }
 }
 
 TEST_F(RunnerSetupRun, TheShotsFolderIsMadeWithItsParents) {

@@ -21,9 +21,11 @@ struct State {
     std::thread::id gameThread;
 };
 
+// Never destroyed: at process exit the Java VM may be gone, and the exiting thread is not one of
+// its threads, so there is nothing to release the bridge's Java references with.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 } // namespace

@@ -82,8 +82,9 @@ JniHostBridge::JniHostBridge(JavaVM* vm, JNIEnv* env, const JniHostNames& names)
 }
 
 JniHostBridge::~JniHostBridge() {
-    JNIEnv* e = env();
-    if (!e) return;
+    // Dropped on unloading, on a Java thread; anywhere else the references die with the VM.
+    JNIEnv* e = nullptr;
+    if (vm_->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) != JNI_OK || !e) return;
     if (bridgeClass_) e->DeleteGlobalRef(bridgeClass_);
     if (activityClass_) e->DeleteGlobalRef(activityClass_);
 }

@@ -212,7 +212,11 @@ std::string GameHost::linkForRequest(int action, const std::string& args) {
         std::string link = "mailto:" + percentEncode(parts[0]);
         std::string query;
         if (parts.size() > 1 && !parts[1].empty()) query += "subject=" + percentEncode(parts[1]);
-        if (parts.size() > 2 && !parts[2].empty()) query += (query.empty() ? "" : "&") + ("body=" + percentEncode(parts[2]));
+        if (parts.size() > 2 && !parts[2].empty()) {
+            if (!query.empty()) query += '&';
+            query += "body=";
+            query += percentEncode(parts[2]);
+        }
         return query.empty() ? link : link + "?" + query;
     }
     case 22:

@@ -1,0 +1,8 @@
+// A stand-in of the Android class of this name, as much as the game's Java sources use, so
+// that they compile on the desktop (no Android SDK here). Nothing in it runs in the tests.
+package android.content;
+
+public class Intent {
+    public static final String ACTION_VIEW = "android.intent.action.VIEW";
+    public Intent(String action, android.net.Uri uri) {}
+}

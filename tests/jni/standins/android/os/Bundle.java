@@ -1,0 +1,5 @@
+// A stand-in of the Android class of this name, as much as the game's Java sources use, so
+// that they compile on the desktop (no Android SDK here). Nothing in it runs in the tests.
+package android.os;
+
+public class Bundle {}
