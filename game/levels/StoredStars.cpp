@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/SettingsStore.h"
+#include "game/bridge/JNICommon.h"
 
 namespace game {
 
@@ -67,6 +68,7 @@ bool StoredStars::keepBest(int level, int stars) {
     // A failed write keeps the value in memory; the flush of a later change retries it.
     if (settings.setInteger(key, stars) && settings.flush()) return true;
     engine::log("StoredStars: the %d stars of level %d could not be stored yet", stars, level);
+    JNICommon::saveFailed(JNICommon::Unsaved::Stars);
     return false;
 }
 

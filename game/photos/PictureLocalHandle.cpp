@@ -95,6 +95,13 @@ void rebuildFromPhotoFiles(engine::ValueMap& dic, std::vector<PhotoFile> photos)
                 photos.size(), waiting, framed);
 }
 
+// The modification time of `path` in nanoseconds, or -1 when there is no such file.
+std::int64_t modifiedAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return -1;
+    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 // The temporaries that interrupted saves of the index and of the pictures left behind.
 void removeStaleTemporaries() {
     engine::removeStaleTemporaries(PictureLocalHandle::getPhotosLocationFilePath());
@@ -153,13 +160,31 @@ void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
                         key.c_str(), value.asString("?").c_str(), kMaxPhotoNumber);
         }
     }
+    listPhotosSavedAfterTheIndex(modifiedAt(path));
+}
+
+// A picture written after the index was last written was saved by a run that ended (or failed
+// to write the index) before listing it: it waits on the wall again, as its save would have left
+// it. A picture that left the index is older than the index write that dropped it, so it stays
+// off the wall.
+void PictureLocalHandle::listPhotosSavedAfterTheIndex(std::int64_t indexModified) {
+    if (indexModified < 0) return;
+    const std::array<bool, kMaxPhotoNumber + 1> listed = listedNumbers();
+    int found = 0;
+    for (const PhotoFile& photo : photoFilesByAge()) {
+        if (listed[photo.number] || photo.modified <= indexModified) continue;
+        engine::log("PictureLocalHandle: photo %d was saved after the photo index was last written; it waits on the wall again",
+                    photo.number);
+        placeInWaitArea(photo.number);
+        ++found;
+    }
+    if (found > 0) writeToFile();
 }
 
 bool PictureLocalHandle::writeToFile() {
     std::string path = getPhotosLocationFilePath();
     if (engine::PropertyList::writeDictionary(path, sharePhotosLocationDic())) return true;
-    engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept and the change will be written with the next one",
-                path.c_str());
+    engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept", path.c_str());
     return false;
 }
 
@@ -225,11 +250,19 @@ std::array<bool, PictureLocalHandle::kMaxPhotoNumber + 1> PictureLocalHandle::li
     return listed;
 }
 
+bool PictureLocalHandle::canHoldNewPhoto(int n) {
+    const std::string path = getPhotoNameWithAbleIdx(n);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+    engine::log("PictureLocalHandle: something that is not a picture is at %s; photo number %d is skipped", path.c_str(), n);
+    return false;
+}
+
 int PictureLocalHandle::getPhotoWaitAbleIdx() {
     reSortWaitArea();
     const std::array<bool, kMaxPhotoNumber + 1> used = listedNumbers();
     for (int n = 1; n <= kMaxPhotoNumber; ++n) {
-        if (!used[n]) return n;
+        if (!used[n] && canHoldNewPhoto(n)) return n;
     }
     int oldest = numberAt(waitKey(1));
     return oldest != 0 ? oldest : 1;
@@ -242,9 +275,19 @@ bool PictureLocalHandle::addWaitIdx(int n) {
         return false;
     }
     engine::ValueMap& dic = sharePhotosLocationDic();
+    const engine::ValueMap before = dic;
     // Listed already (the index was just rebuilt from the photos in the folder): one number
     // stands in one place only.
-    if (listedNumbers()[n]) return writeToFile();
+    if (!listedNumbers()[n]) placeInWaitArea(n);
+    if (writeToFile()) return true;
+    // The photo is only saved once the index names it: until then the wall stays as it was on
+    // disk, so what it shows is what the next start shows.
+    dic = before;
+    return false;
+}
+
+void PictureLocalHandle::placeInWaitArea(int n) {
+    engine::ValueMap& dic = sharePhotosLocationDic();
     engine::Value text(std::to_string(n));
     int emptySlot = 0;
     for (int slot = 1; slot <= kWaitSlotCount && emptySlot == 0; ++slot) {
@@ -252,11 +295,10 @@ bool PictureLocalHandle::addWaitIdx(int n) {
     }
     if (emptySlot != 0) {
         dic[waitKey(emptySlot)] = text;
-    } else {
-        for (int slot = 2; slot <= kWaitSlotCount; ++slot) dic[waitKey(slot - 1)] = dic[waitKey(slot)];
-        dic[waitKey(kWaitSlotCount)] = text;
+        return;
     }
-    return writeToFile();
+    for (int slot = 2; slot <= kWaitSlotCount; ++slot) dic[waitKey(slot - 1)] = dic[waitKey(slot)];
+    dic[waitKey(kWaitSlotCount)] = text;
 }
 
 bool PictureLocalHandle::switchWaitToFrame(int slot, int frame) {
