@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/egl/GraphicsDriverPin.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLHeaders.h"
 
@@ -50,9 +51,15 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) 
         return nullptr;
     }
     std::unique_ptr<HeadlessContext> context(new HeadlessContext());
-    if (context->initSurfaceless(width, height)) return context;
+    if (context->initSurfaceless(width, height)) {
+        keepGraphicsDriverLoaded();
+        return context;
+    }
     context->destroy();
-    if (context->initPbuffer(width, height)) return context;
+    if (context->initPbuffer(width, height)) {
+        keepGraphicsDriverLoaded();
+        return context;
+    }
     context->destroy();
     log("HeadlessContext: no EGL display with a GLES 2.0 context is available (EGL error 0x%x)",
         eglGetError());
