@@ -241,7 +241,12 @@ std::optional<std::string> FileUtils::readStoredText(const std::string& path, st
         log("FileUtils: %s is not a file; it is left alone", path.c_str());
         return std::nullopt;
     }
-    if (!isConfined(path)) {
+    bool confined = true;
+    {
+        std::lock_guard lock(mutex_);
+        confined = isConfined(path);
+    }
+    if (!confined) {
         status = ReadStatus::Missing;
         return std::nullopt;
     }

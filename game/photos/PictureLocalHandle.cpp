@@ -95,6 +95,15 @@ void rebuildFromPhotoFiles(engine::ValueMap& dic, std::vector<PhotoFile> photos)
                 photos.size(), waiting, framed);
 }
 
+// The largest photo index read; the game's own are well under a kilobyte.
+constexpr std::size_t kMostIndexBytes = 64 * 1024;
+
+// True while the index file of this run could not be read (a permission or I/O error).
+bool& indexUnreadable() {
+    static bool unreadable = false;
+    return unreadable;
+}
+
 // The modification time of `path` in nanoseconds, or -1 when there is no such file.
 std::int64_t modifiedAt(const std::string& path) {
     struct stat info {};
@@ -133,12 +142,21 @@ void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
     std::string path = getPhotosLocationFilePath();
     removeStaleTemporaries();
     std::optional<engine::ValueMap> map;
-    const bool saved = files.isFileExist(path);
-    if (saved) {
-        std::optional<std::string> text = files.readText(path);
-        if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
-        if (!map) keepCorruptFileAside(path);
+    indexUnreadable() = false;
+    engine::FileUtils::ReadStatus status = engine::FileUtils::ReadStatus::Missing;
+    std::optional<std::string> text = files.readStoredText(path, kMostIndexBytes, status);
+    const bool saved = status != engine::FileUtils::ReadStatus::Missing;
+    if (status == engine::FileUtils::ReadStatus::Failed) {
+        // There, but not readable now: not damage. The wall shows the photos in the folder, and
+        // the index is not written over for the rest of the run.
+        indexUnreadable() = true;
+        engine::log("PictureLocalHandle: the photo index %s cannot be read now; it is left as it is and nothing is saved to it",
+                    path.c_str());
+        rebuildFromPhotoFiles(dic, photoFilesByAge());
+        return;
     }
+    if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
+    if (saved && !map) keepCorruptFileAside(path);
     if (!map) {
         // A damaged index; or none, because nothing was saved yet or because the run that saved
         // the first photos ended before their index was written. Photos in the folder are listed
@@ -175,6 +193,7 @@ void PictureLocalHandle::listPhotosSavedAfterTheIndex(std::int64_t indexModified
         if (listed[photo.number] || photo.modified <= indexModified) continue;
         engine::log("PictureLocalHandle: photo %d was saved after the photo index was last written; it waits on the wall again",
                     photo.number);
+        reSortWaitArea(); // as the save itself does before it places a photo
         placeInWaitArea(photo.number);
         ++found;
     }
@@ -183,6 +202,10 @@ void PictureLocalHandle::listPhotosSavedAfterTheIndex(std::int64_t indexModified
 
 bool PictureLocalHandle::writeToFile() {
     std::string path = getPhotosLocationFilePath();
+    if (indexUnreadable()) {
+        engine::log("PictureLocalHandle: the photo index %s could not be read, so it is not written over", path.c_str());
+        return false;
+    }
     if (engine::PropertyList::writeDictionary(path, sharePhotosLocationDic())) return true;
     engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept", path.c_str());
     return false;

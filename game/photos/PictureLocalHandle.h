@@ -21,8 +21,10 @@ namespace game {
 /// name a file other than the eleven photo files. A file that is not a readable dictionary is
 /// kept aside as "photosLocation.plist.corrupt-<unix time>" and the index is made again from the
 /// photo files present (newest six waiting, the four before them in the frames) and written.
-/// A photo file that no entry lists but that was written after the index was (its save ended
-/// before the index named it) is listed again when the index is read. Reading the index removes
+/// An index file that is there but cannot be read (a permission or I/O error) is not damage: it
+/// is left as it is, the wall shows the photos in the folder, and it is not written over in that
+/// run (saves fail, and say so). A photo file that no entry lists but that was written after the
+/// index was (its save ended before the index named it) is listed again when the index is read. Reading the index removes
 /// the temporaries that interrupted saves left beside it and the photos.
 class PictureLocalHandle {
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include "engine/data/PropertyList.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 #include "engine/support/GlTestContext.h"
 #include "game/photos/PictureLocalHandle.h"
@@ -40,6 +42,7 @@ protected:
         PictureLocalHandle::forgetPhotosLocationDic();
     }
     void TearDown() override {
+        engine::FileFaults::clear();
         PictureLocalHandle::forgetPhotosLocationDic();
         fs::remove_all(folder_);
     }
@@ -348,6 +351,27 @@ TEST_F(PictureLocalHandleTest, AFolderAtTheNextPhotosNameTakesTheNextFreeNumber)
     ASSERT_TRUE(PictureLocalHandle::addWaitIdx(2));
     EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 4);
     EXPECT_TRUE(fs::is_directory(PictureLocalHandle::getPhotoNameWithAbleIdx(1)));
+}
+
+// An index that cannot be read (no permission, an I/O error) is not damage: it is not set aside
+// or written over; the wall shows the photos in the folder, and a save fails rather than replace it.
+TEST_F(PictureLocalHandleTest, AnIndexThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+    for (int n = 1; n <= 2; ++n) {
+        writePhoto(n);
+        ASSERT_TRUE(PictureLocalHandle::addWaitIdx(n));
+    }
+    ASSERT_TRUE(PictureLocalHandle::switchWaitToFrame(1, 2));
+    const std::string before = contentOf(indexPath());
+    engine::FileFaults::failReads("/photosLocation.plist", EIO);
+    restart();
+    EXPECT_EQ(waitArea(), (std::vector<int>{1, 2, 0, 0, 0, 0})); // both photos still on the wall
+    writePhoto(3);
+    EXPECT_FALSE(PictureLocalHandle::addWaitIdx(3));
+    engine::FileFaults::clear();
+    EXPECT_EQ(contentOf(indexPath()), before);
+    for (const std::string& name : filesInFolder()) EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    restart();
+    EXPECT_EQ(engine::stringForKey(PictureLocalHandle::sharePhotosLocationDic(), "photo_frame_2"), "1");
 }
 
 } // namespace
