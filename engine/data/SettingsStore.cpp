@@ -119,7 +119,9 @@ bool SettingsStore::readAgainAndMerge() {
     }
     for (const std::string& key : changed) {
         auto it = mine.find(key);
+        auto onDisk = values_.find(key);
         if (it == mine.end()) values_.erase(key);
+        else if (onDisk != values_.end() && mergeRule_) onDisk->second = mergeRule_(key, onDisk->second, it->second);
         else values_[key] = it->second;
         changedKeys_.insert(key);
     }

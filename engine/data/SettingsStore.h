@@ -1,6 +1,7 @@
 #pragma once
 // The key-value store for stored settings.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,6 +72,12 @@ public:
     /// Forgets the values in memory and loads again from the writable folder of now (for a host
     /// that changes the folder, and for tests that simulate a restart).
     void reload();
+    /// Decides the value of `key` when a file that could not be read at start reads again and
+    /// both it and this run hold a value: returns the one to keep. Without a rule the value set
+    /// in this run wins. (The game keeps the higher best stars this way.)
+    using MergeRule = std::function<Value(const std::string& key, const Value& onDisk, const Value& setNow)>;
+    /// Sets the rule above; an empty function clears it.
+    void setMergeRule(MergeRule rule) { mergeRule_ = std::move(rule); }
     /// The full path of the settings file in use ("" before the first load).
     const std::string& filePath() const { return path_; }
 
@@ -92,6 +99,7 @@ private:
     std::string path_;
     ValueMap values_;
     std::set<std::string> changedKeys_; // set or removed since the last good write
+    MergeRule mergeRule_;
 };
 
 } // namespace engine

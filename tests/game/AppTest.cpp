@@ -232,4 +232,24 @@ TEST_F(AppTest, ASecondCopyOnTheSameDataFolderIsToldAtLaunchAndSavesNothing) {
     EXPECT_EQ(game::StoredStars::read(0).stars, 2);
 }
 
+// A settings file that could not be read at start reads again later in the run: the best stars
+// it held are kept, and only better results of this run replace them.
+TEST_F(AppTest, StarsWonWhileTheSettingsCouldNotBeReadNeverLowerTheBestOnesOnDisk) {
+    engine::SettingsStore::instance().setInteger("LevelOption_0_starCount", 3);
+    engine::SettingsStore::instance().setInteger("LevelOption_1_starCount", 1);
+    engine::FileFaults::failReads("/settings.xml", EIO);
+    relaunch();
+    game::QVUtils::setHostBridge(&host);
+    auto app = game::createGameApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_FALSE(game::StoredStars::keepBest(0, 2)); // 2 beats the 0 read, but the file is not written over
+    EXPECT_FALSE(game::StoredStars::keepBest(1, 3));
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kStarsNotSavedMessage), 2u);
+    engine::FileFaults::clear();
+    EXPECT_TRUE(engine::SettingsStore::instance().flush());
+    relaunch();
+    EXPECT_EQ(game::StoredStars::read(0).stars, 3);
+    EXPECT_EQ(game::StoredStars::read(1).stars, 3);
+}
+
 } // namespace
