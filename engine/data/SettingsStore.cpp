@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
+#include "engine/files/DataFolderLock.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 
@@ -28,6 +29,7 @@ void SettingsStore::load() {
     changedKeys_.clear();
     dirty_ = false;
     loaded_ = true;
+    lockGeneration_ = DataFolderLock::instance().generation();
     removeStaleTemporaries(path_);
     readFile();
     if (dirty_) flush(); // the values saved from a damaged file go back into place
@@ -191,6 +193,14 @@ bool SettingsStore::remove(const std::string& key) {
 bool SettingsStore::flush() {
     ensureLoaded();
     if (!dirty_) return true;
+    // A copy that was a visitor of its data folder and is now its writer: the file may have been
+    // rewritten by the other copy since it was read, so it is read again and merged first.
+    DataFolderLock& lock = DataFolderLock::instance();
+    lock.mayWrite(path_.substr(0, path_.size() - std::char_traits<char>::length(kFileName)));
+    if (lock.generation() != lockGeneration_) {
+        lockGeneration_ = lock.generation();
+        unreadable_ = true;
+    }
     if (unreadable_ && !readAgainAndMerge()) {
         log("SettingsStore: did not save the settings: %s could not be read and is not written over; the values stay in memory",
             path_.c_str());

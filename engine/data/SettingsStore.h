@@ -100,6 +100,7 @@ private:
     ValueMap values_;
     std::set<std::string> changedKeys_; // set or removed since the last good write
     MergeRule mergeRule_;
+    int lockGeneration_ = 0; // DataFolderLock::generation() when the file was read
 };
 
 } // namespace engine

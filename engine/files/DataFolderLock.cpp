@@ -25,9 +25,14 @@ bool DataFolderLock::mayWrite(const std::string& folder) {
         folder_ = folder;
     }
     if (decided_ && !heldElsewhere_) return true;
-    // A visitor asks again: the other copy may have closed since. What this copy has in memory
-    // was read before that copy's last saves, though, so it stays a visitor for its whole run.
-    if (decided_) return false;
+    if (decided_) {
+        // A visitor asks again: the other copy may have closed since.
+        if (!take(folder)) return false;
+        heldElsewhere_ = false;
+        ++generation_;
+        log("DataFolderLock: the other copy of the game has closed; this one now saves into %s", folder.c_str());
+        return true;
+    }
     decided_ = true;
     heldElsewhere_ = !take(folder);
     if (heldElsewhere_)

@@ -9,10 +9,13 @@ namespace engine {
 /// whole settings file and photo index from what they read at start, and undo each other. The
 /// first copy to start (or to write) takes the lock: flock on the folder itself, held until the
 /// process ends, so a killed copy frees it at once and no file is added to the folder; in the
-/// browser a Web Lock held for the life of the tab. A copy that finds it taken stays a visitor:
-/// it plays, but every safe write into that folder is refused, so what the other copy saved is
-/// never overwritten. A folder that cannot be opened or locked is not locked: the writes there
-/// say for themselves whether they work.
+/// browser a Web Lock held for the life of the tab. A copy that finds it taken is a visitor: it
+/// plays, but every safe write into that folder is refused, so what the other copy saved is
+/// never overwritten. Each write a visitor tries asks again, and once the other copy has closed
+/// the visitor becomes the writer; `generation` then changes, and whoever keeps the folder's
+/// files in memory reads them again before writing over them (what the visitor read at start is
+/// older than the other copy's last saves). A folder that cannot be opened or locked is not
+/// locked: the writes there say for themselves whether they work.
 class DataFolderLock {
 public:
     /// The one instance.
@@ -24,6 +27,9 @@ public:
     bool mayWrite(const std::string& folder);
     /// True when the last folder asked about is held by another running copy.
     bool isHeldElsewhere() const { return heldElsewhere_; }
+    /// Changes each time this process becomes the writer of a folder after having been its
+    /// visitor: files read before then may have been rewritten by the other copy since.
+    int generation() const { return generation_; }
     /// Gives the lock up (a host that changes the data folder; tests).
     void release();
 
@@ -35,6 +41,7 @@ private:
     int fd_ = -1;        // the open folder while this process holds its lock
     bool decided_ = false;
     bool heldElsewhere_ = false;
+    int generation_ = 0;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
+#include "engine/files/DataFolderLock.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 
@@ -22,6 +23,14 @@ std::optional<engine::ValueMap>& sharedDic() {
     static std::optional<engine::ValueMap> dic;
     return dic;
 }
+
+// DataFolderLock::generation() when the dictionary was read.
+int& dicLockGeneration() {
+    static int generation = 0;
+    return generation;
+}
+
+
 
 bool isAllDigits(const std::string& text) {
     if (text.empty() || text.size() > 9) return false;
@@ -128,6 +137,7 @@ engine::ValueMap& PictureLocalHandle::sharePhotosLocationDic() {
     std::optional<engine::ValueMap>& dic = sharedDic();
     if (!dic) {
         dic.emplace();
+        dicLockGeneration() = engine::DataFolderLock::instance().generation();
         loadFromFile(*dic);
     }
     return *dic;
@@ -135,6 +145,17 @@ engine::ValueMap& PictureLocalHandle::sharePhotosLocationDic() {
 
 void PictureLocalHandle::forgetPhotosLocationDic() {
     sharedDic().reset();
+}
+
+// Called before anything that writes: a copy that was a visitor of the data folder and now is
+// its writer reads the index again, since the other copy may have saved photos meanwhile.
+void PictureLocalHandle::becomeWriterIfFree() {
+    engine::DataFolderLock& lock = engine::DataFolderLock::instance();
+    lock.mayWrite(engine::FileUtils::instance().writablePath());
+    if (!sharedDic() || dicLockGeneration() == lock.generation()) return;
+    dicLockGeneration() = lock.generation();
+    sharedDic()->clear(); // in place: references to the dictionary stay valid
+    loadFromFile(*sharedDic());
 }
 
 void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
@@ -282,6 +303,7 @@ bool PictureLocalHandle::canHoldNewPhoto(int n) {
 }
 
 int PictureLocalHandle::getPhotoWaitAbleIdx() {
+    becomeWriterIfFree(); // a number free in an index read long ago may hold another copy's photo now
     reSortWaitArea();
     const std::array<bool, kMaxPhotoNumber + 1> used = listedNumbers();
     for (int n = 1; n <= kMaxPhotoNumber; ++n) {
@@ -297,6 +319,7 @@ bool PictureLocalHandle::addWaitIdx(int n) {
                     kMaxPhotoNumber);
         return false;
     }
+    becomeWriterIfFree();
     engine::ValueMap& dic = sharePhotosLocationDic();
     const engine::ValueMap before = dic;
     // Listed already (the index was just rebuilt from the photos in the folder): one number
@@ -329,6 +352,7 @@ bool PictureLocalHandle::switchWaitToFrame(int slot, int frame) {
         engine::log("PictureLocalHandle: no wait slot %d or frame %d; the photo index is unchanged", slot, frame);
         return false;
     }
+    becomeWriterIfFree();
     engine::ValueMap& dic = sharePhotosLocationDic();
     int framed = numberAt(frameKey(frame));
     int waiting = numberAt(waitKey(slot));

@@ -87,6 +87,7 @@ private:
     /// Which photo numbers (1 to kMaxPhotoNumber) stand in a wait slot or a frame; [0] is unused.
     static std::array<bool, kMaxPhotoNumber + 1> listedNumbers();
     static void loadFromFile(engine::ValueMap& dic);
+    static void becomeWriterIfFree();
     static void listPhotosSavedAfterTheIndex(std::int64_t indexModified);
     static void placeInWaitArea(int n);
     static bool canHoldNewPhoto(int n);

@@ -359,23 +359,32 @@ TEST_F(SettingsStoreTest, AFolderOrALinkAtTheSettingsFileIsNeitherFollowedNorDes
 }
 
 // Another running copy of the game holds the data folder: this one writes nothing there, so
-// the stars the other copy saves are never undone; once it is the only one, it writes again.
+// the stars the other copy saves are never undone. Once the other copy has closed, this one
+// writes again, into the file as the other copy left it.
 TEST_F(SettingsStoreTest, ASecondCopyOfTheGameWritesNothingIntoTheFolderTheFirstHolds) {
-    ASSERT_TRUE(store().setInteger("LevelOption_0_starCount", 3));
+    ASSERT_TRUE(store().setInteger("LevelOption_0_starCount", 1));
     const std::string before = contentOf(settingsFile());
     engine::DataFolderLock::instance().release();
     const int other = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY); // the other copy's lock
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     LogCapture log;
-    EXPECT_FALSE(store().setInteger("LevelOption_0_starCount", 1));
+    EXPECT_FALSE(store().setInteger("LevelOption_1_starCount", 2));
     EXPECT_TRUE(engine::DataFolderLock::instance().isHeldElsewhere());
     EXPECT_TRUE(log.mentions("another copy of the game"));
     EXPECT_EQ(contentOf(settingsFile()), before);
+
+    engine::ValueMap saved = usedGame(); // what the other copy saves meanwhile, then it closes
+    saved["LevelOption_0_starCount"] = engine::Value(3);
+    std::ofstream(settingsFile(), std::ios::trunc) << engine::PropertyList::formatDictionary(saved);
     ::close(other);
-    engine::DataFolderLock::instance().release(); // a new launch
-    EXPECT_TRUE(store().setInteger("LevelOption_1_starCount", 2));
+    EXPECT_TRUE(store().setInteger("isEffectMute", 1));
     EXPECT_FALSE(engine::DataFolderLock::instance().isHeldElsewhere());
+    restart();
+    EXPECT_EQ(store().getInteger("LevelOption_0_starCount"), 3); // the other copy's, not written over
+    EXPECT_EQ(store().getInteger("LevelOption_4_starCount"), 2);
+    EXPECT_EQ(store().getInteger("LevelOption_1_starCount"), 2); // this copy's, kept meanwhile
+    EXPECT_EQ(store().getInteger("isEffectMute"), 1);
 }
 
 TEST_F(SettingsStoreTest, ReloadFollowsANewWritableFolder) {

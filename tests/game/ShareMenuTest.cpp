@@ -333,7 +333,8 @@ TEST_F(ShareMenuTest, ASaveThatCannotBeWrittenWholeIsNotMadeAndThePlayerIsTold) 
     EXPECT_EQ(savedMessages(), 2u);
 }
 
-// Another copy of the game holds the data folder: this copy saves nothing and says why.
+// Another copy of the game holds the data folder: this copy saves nothing and says why. Once the
+// other copy has closed, this one saves again, next to the photos the other one saved.
 TEST_F(ShareMenuTest, ASecondCopyOfTheGameSavesNoPictureAndSaysTheGameIsOpenElsewhere) {
     engine::DataFolderLock::instance().release();
     const int other = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY);
@@ -342,11 +343,20 @@ TEST_F(ShareMenuTest, ASecondCopyOfTheGameSavesNoPictureAndSaysTheGameIsOpenElse
     ShareMenu* share = open();
     ASSERT_NE(share, nullptr);
     EXPECT_FALSE(share->toApp(nullptr));
-    ::close(other);
-    engine::DataFolderLock::instance().release();
     EXPECT_EQ(messagesOf(game::JNICommon::kOtherCopyOpenMessage), 1u);
     EXPECT_EQ(savedMessages(), 0u);
     EXPECT_EQ(dataFiles(), std::vector<std::string>{});
+
+    // The other copy saves photo 1, then closes.
+    std::ofstream(dataDir() + "location_photo_1.jpg") << "the other copy's photo";
+    std::ofstream(PictureLocalHandle::getPhotosLocationFilePath())
+        << engine::PropertyList::formatDictionary({{"photo_wait_1", engine::Value("1")}});
+    ::close(other);
+    EXPECT_TRUE(share->toApp(nullptr));
+    EXPECT_EQ(waitKey(1), "1");
+    EXPECT_EQ(waitKey(2), "2");
+    EXPECT_EQ(contentOf(dataDir() + "location_photo_1.jpg"), "the other copy's photo");
+    EXPECT_EQ(savedMessages(), 1u);
 }
 
 TEST_F(ShareMenuTest, CloseButtonAndBackKeyCloseItOnceAndTellTheDelegateOnce) {
