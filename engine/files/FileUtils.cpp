@@ -252,7 +252,7 @@ std::optional<std::string> FileUtils::readStoredText(const std::string& path, st
     }
     if (static_cast<unsigned long long>(info.st_size) > limit) {
         status = ReadStatus::TooLarge;
-        log("FileUtils: %s holds %lld bytes, more than the %zu bytes it can hold; not read", path.c_str(),
+        log("FileUtils: %s holds %lld bytes, more than the %zu read from such a file; not read", path.c_str(),
             static_cast<long long>(info.st_size), limit);
         return std::nullopt;
     }
