@@ -1,6 +1,9 @@
 #include "engine/data/PropertyList.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <vector>
 #include <cmath>
 
 #ifdef BELVORA_WEB_BACKENDS
@@ -129,6 +132,8 @@ public:
     Reader(std::string& error, const std::string& origin) : error_(error), origin_(origin) {}
 
     std::size_t dropped() const { return dropped_; }
+    /// Where the text stops being well-formed XML; npos when it is well-formed.
+    std::size_t malformedAt() const { return malformedAt_; }
 
     bool readRoot(std::string_view text, const char* wantedRoot, Value& out) {
         pugi::xml_document document;
@@ -136,6 +141,7 @@ public:
                                            pugi::parse_default | pugi::parse_ws_pcdata_single,
                                            pugi::encoding_utf8);
         if (!result) {
+            malformedAt_ = static_cast<std::size_t>(result.offset);
             error_ = std::string("not well-formed XML (") + result.description() + " at byte " +
                      std::to_string(result.offset) + ")";
             return false;
@@ -281,19 +287,37 @@ private:
     const std::string& origin_;
     bool valueFault_ = false;
     std::size_t dropped_ = 0;
+    std::size_t malformedAt_ = std::string_view::npos;
 };
 
 #endif // BELVORA_WEB_BACKENDS
 
 bool parseRoot(std::string_view text, const char* wantedRoot, const std::string& origin, Value& out,
-               std::size_t* dropped) {
+               std::size_t* dropped, std::size_t* malformedAt = nullptr, bool quiet = false) {
     std::string error;
     Reader reader(error, origin);
     const bool ok = reader.readRoot(text, wantedRoot, out);
     if (dropped) *dropped = reader.dropped();
+    if (malformedAt) *malformedAt = reader.malformedAt();
     if (ok) return true;
-    log("PropertyList: cannot read %s: %s", origin.c_str(), error.c_str());
+    if (!quiet) log("PropertyList: cannot read %s: %s", origin.c_str(), error.c_str());
     return false;
+}
+
+// The ends of the value elements in `text` up to `limit`, last first: the places where a
+// document cut short (or damaged after them) can be closed again.
+std::vector<std::size_t> valueEnds(std::string_view text, std::size_t limit) {
+    static constexpr std::string_view kClosers[] = {"</string>", "</integer>", "</real>", "<true/>", "<false/>",
+                                                     "</dict>",   "</array>",   "<dict/>", "<array/>", "</date>",
+                                                     "</data>"};
+    std::vector<std::size_t> ends;
+    const std::string_view head = text.substr(0, std::min(limit, text.size()));
+    for (std::string_view closer : kClosers) {
+        for (std::size_t at = head.find(closer); at != std::string_view::npos; at = head.find(closer, at + 1))
+            ends.push_back(at + closer.size());
+    }
+    std::sort(ends.begin(), ends.end(), std::greater<>());
+    return ends;
 }
 
 // Escapes a text (already made valid by validXmlText) for element content. A carriage return
@@ -387,6 +411,30 @@ std::optional<ValueVector> PropertyList::tryParseArray(std::string_view text, co
     Value root;
     if (!parseRoot(text, "array", origin, root, dropped)) return std::nullopt;
     return std::move(root.asValueVector());
+}
+
+ValueMap PropertyList::salvageDictionary(std::string_view text, const std::string& origin) {
+    // Far enough past the reported fault to take in the end of the element it stopped in.
+    constexpr std::size_t kSlack = 16;
+    // Each try reads the text again; a few dozen reach back over any nesting a settings file has.
+    constexpr std::size_t kMostTries = 48;
+    Value root;
+    std::size_t malformedAt = std::string_view::npos;
+    if (parseRoot(text, "dict", origin, root, nullptr, &malformedAt, true)) return std::move(root.asValueMap());
+    const std::size_t limit = malformedAt == std::string_view::npos ? text.size() : malformedAt + kSlack;
+    const std::vector<std::size_t> ends = valueEnds(text, limit);
+    std::string attempt;
+    for (std::size_t i = 0; i < ends.size() && i < kMostTries; ++i) {
+        attempt.assign(text.substr(0, ends[i]));
+        attempt += "\n</dict>\n</plist>\n";
+        Value kept;
+        if (parseRoot(attempt, "dict", origin, kept, nullptr, nullptr, true)) {
+            log("PropertyList: %s: kept the %zu value(s) before the damage at byte %zu", origin.c_str(),
+                kept.asValueMap().size(), ends[i]);
+            return std::move(kept.asValueMap());
+        }
+    }
+    return {};
 }
 
 ValueMap PropertyList::parseDictionary(std::string_view text) {

@@ -32,6 +32,10 @@ public:
     /// receives how many values were left out.
     static std::optional<ValueMap> tryParseDictionary(std::string_view text, const std::string& origin = "text",
                                                       std::size_t* dropped = nullptr);
+    /// What can still be read of a dictionary document that is cut short or damaged: every value
+    /// of the root dictionary that reads in full before the damage (a whole document reads as
+    /// tryParseDictionary reads it). Empty when nothing before the damage reads.
+    static ValueMap salvageDictionary(std::string_view text, const std::string& origin = "text");
     /// Like parseArray, but tells failure from an empty array.
     static std::optional<ValueVector> tryParseArray(std::string_view text, const std::string& origin = "text",
                                                     std::size_t* dropped = nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 
 namespace engine {
@@ -21,7 +22,9 @@ bool Bone::initWithData(const BoneData& data) {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     for (const DisplayData& d : data.displays) {
-        Node* display = d.image.empty() ? nullptr : Sprite::create(d.image);
+        // A picture the armature file names is an asset: a full path would reach any file.
+        const bool usable = !d.image.empty() && !FileUtils::instance().fullPathForAssetName(d.image).empty();
+        Node* display = usable ? Sprite::create(d.image) : nullptr;
         if (!display) {
             if (!d.image.empty()) log("Bone %s: display %s cannot be loaded; it shows nothing", data.name.c_str(), d.image.c_str());
             display = Node::create();

@@ -338,7 +338,7 @@ Texture2D* ParticleSystem::texture() {
     TextureCache& cache = TextureCache::instance();
     Texture2D* texture = cache.textureForKey(name);
     if (!texture) {
-        std::string path = FileUtils::instance().fullPathForFilename(name);
+        std::string path = FileUtils::instance().fullPathForAssetName(name);
         if (path.empty()) {
             log("ParticleSystem: texture %s not found; the system draws nothing", name.c_str());
             return nullptr;

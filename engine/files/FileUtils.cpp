@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileFaults.h"
 
 namespace engine {
 namespace {
@@ -76,6 +77,10 @@ std::string defaultWritablePath() {
 
 template <class Bytes>
 std::optional<Bytes> readWholeFile(const std::string& path) {
+    if (const int injected = FileFaults::readFault(path)) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(injected));
+        return std::nullopt;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
@@ -145,6 +150,17 @@ bool FileUtils::isConfined(const std::string& path) const {
     return false;
 }
 
+// True when `path`, found in `folder`, is still inside that folder once every link on the way is
+// followed: a picture in the asset folder that is a link to a file elsewhere is not an asset.
+bool FileUtils::staysInFolder(const std::string& path, const std::string& folder) const {
+    const std::string real = realPathOf(path);
+    const std::string realFolder = realPathOf(folder);
+    if (real.empty() || realFolder.empty()) return false;
+    if (isBelow(real, withTrailingSlash(realFolder))) return true;
+    log("FileUtils: refused %s: a link leads out of the asset folder %s", path.c_str(), folder.c_str());
+    return false;
+}
+
 std::string FileUtils::resolveUncached(const std::string& name) const {
     if (isAbsolute(name)) return isRegularFile(name) && isConfined(name) ? name : std::string();
     if (hasParentStep(name)) {
@@ -153,9 +169,17 @@ std::string FileUtils::resolveUncached(const std::string& name) const {
     }
     for (const std::string& folder : resolvedSearchFolders()) {
         std::string candidate = folder + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) return staysInFolder(candidate, folder) ? candidate : std::string();
     }
     return {};
+}
+
+std::string FileUtils::fullPathForAssetName(const std::string& name) const {
+    if (isAbsolute(name)) {
+        log("FileUtils: refused \"%s\": an asset name is a name in the asset folders, not a full path", name.c_str());
+        return {};
+    }
+    return fullPathForFilename(name);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -204,6 +228,43 @@ std::optional<std::string> FileUtils::readText(const std::string& name) const {
     return readWholeFile<std::string>(path);
 }
 
+std::optional<std::string> FileUtils::readStoredText(const std::string& path, std::size_t limit,
+                                                     ReadStatus& status) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+        if (status == ReadStatus::Failed) log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        status = ReadStatus::Missing;
+        log("FileUtils: %s is not a file; it is left alone", path.c_str());
+        return std::nullopt;
+    }
+    bool confined = true;
+    {
+        std::lock_guard lock(mutex_);
+        confined = isConfined(path);
+    }
+    if (!confined) {
+        status = ReadStatus::Missing;
+        return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > limit) {
+        status = ReadStatus::TooLarge;
+        log("FileUtils: %s holds %lld bytes, more than the %zu read from such a file; not read", path.c_str(),
+            static_cast<long long>(info.st_size), limit);
+        return std::nullopt;
+    }
+    std::optional<std::string> text = readWholeFile<std::string>(path);
+    status = text ? ReadStatus::Read : ReadStatus::Failed;
+    if (text && text->size() > limit) { // it grew while being read
+        status = ReadStatus::TooLarge;
+        return std::nullopt;
+    }
+    return text;
+}
+
 void FileUtils::setWritablePath(const std::string& folder) {
     // Kept absolute: the game names its saved files by full path, and a relative name would be
     // looked up among the assets instead.
@@ -223,6 +284,11 @@ std::string FileUtils::writablePath() const {
     }
     if (!isFolder(path)) createDirectories(path);
     return path;
+}
+
+std::string FileUtils::writablePathName() const {
+    std::lock_guard lock(mutex_);
+    return writablePath_;
 }
 
 bool FileUtils::createDirectories(const std::string& path) const {

@@ -35,6 +35,10 @@ public:
     /// (logged), and for a path inside the writable folder that a link leads out of (logged).
     /// Hits are cached.
     std::string fullPathForFilename(const std::string& name) const;
+    /// The full path of an asset named by a data file (a particle file's texture, an armature's
+    /// pictures): like fullPathForFilename, but a full path is refused (logged), so such a name
+    /// can only reach files in the asset folders. "" when refused or not found.
+    std::string fullPathForAssetName(const std::string& name) const;
     /// Forgets every cached lookup (after files were added or moved under the asset root).
     void purgeCachedEntries();
 
@@ -47,11 +51,25 @@ public:
     /// The file's content as text; nullopt (with a log line) when it cannot be read.
     std::optional<std::string> readText(const std::string& name) const;
 
+    /// What reading a stored file found.
+    enum class ReadStatus {
+        Read,     ///< the whole file was read
+        Missing,  ///< no file there (a first run)
+        Failed,   ///< a file is there but could not be read (permission, I/O error): it may be intact
+        TooLarge, ///< the file is larger than the reader's limit; nothing was read
+    };
+    /// Reads the stored file at `path` (a full path) as text, refusing one larger than `limit`
+    /// bytes; `status` tells a missing file from one that is there but unreadable, so that a
+    /// reader never mistakes a read error for damage. A log line says why whenever it is not Read.
+    std::optional<std::string> readStoredText(const std::string& path, std::size_t limit, ReadStatus& status) const;
+
     /// Sets the folder where the game writes (settings, photos, exports); created if missing.
     void setWritablePath(const std::string& folder);
     /// The writable folder, ending in "/"; created if missing. Until set it is
     /// $XDG_DATA_HOME/belvora/ (or ~/.local/share/belvora/).
     std::string writablePath() const;
+    /// The writable folder's name as writablePath gives it, without creating it.
+    std::string writablePathName() const;
 
     /// Creates `path` and any missing parent folders with mode 0755; true when it exists afterwards.
     bool createDirectories(const std::string& path) const;
@@ -72,6 +90,7 @@ private:
     FileUtils();
     std::string resolveUncached(const std::string& name) const;
     bool isConfined(const std::string& path) const;
+    bool staysInFolder(const std::string& path, const std::string& folder) const;
     std::vector<std::string> resolvedSearchFolders() const;
 
     mutable std::mutex mutex_;

@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/files/DataFolderLock.h"
+#include "engine/files/FileFaults.h"
+#include "engine/files/FileUtils.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebStorage.h"
 #endif
@@ -138,8 +141,19 @@ bool isStale(const std::string& path, long pid) {
 
 // --- Writing ---------------------------------------------------------------------------------
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+using WriteStep = FileFaults::WriteStep;
+
+// True (errno set) when a test has made `step` fail now, as the system call would.
+bool injected(WriteStep step, const std::string& path) {
+    const int error = FileFaults::writeFault(step, path);
+    if (error == 0) return false;
+    errno = error;
+    return true;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, const std::string& path) {
     while (size > 0) {
+        if (injected(WriteStep::Write, path)) return false;
         ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
@@ -177,6 +191,7 @@ bool failWith(const std::string& path, const char* step, int error, int fd, cons
 
 // Creates a temporary of our own beside `path`; -1 (errno set) when none could be made.
 int createTemporary(const std::string& path, std::string& temporary) {
+    if (injected(WriteStep::Create, path)) return -1;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporary = temporaryPathFor(path);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -186,6 +201,15 @@ int createTemporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+// A file of the data folder is written only by the copy of the game that holds the folder.
+bool isWriterOfFolderOf(const std::string& path) {
+    const std::string writable = FileUtils::instance().writablePathName();
+    if (path.compare(0, writable.size(), writable) != 0) return true;
+    if (DataFolderLock::instance().mayWrite(writable)) return true;
+    log("SafeFile: did not write %s: another copy of the game is using this data folder", path.c_str());
+    return false;
+}
+
 } // namespace
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
@@ -193,23 +217,27 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         log("SafeFile: cannot write \"%s\": not a file name", path.c_str());
         return false;
     }
+    if (!isWriterOfFolderOf(path)) return false;
     std::string temporary;
     int fd = createTemporary(path, temporary);
     if (fd < 0) return failWith(path, "creating the temporary file", errno, -1, "");
     FlightTicket ticket(temporary);
     const char* bytes = static_cast<const char*>(data);
     const std::size_t half = size / 2;
-    if (!writeAll(fd, bytes, half)) return failWith(path, "writing", errno, fd, temporary);
+    if (!writeAll(fd, bytes, half, path)) return failWith(path, "writing", errno, fd, temporary);
     reach(Step::Write);
-    if (!writeAll(fd, bytes + half, size - half)) return failWith(path, "writing", errno, fd, temporary);
+    if (!writeAll(fd, bytes + half, size - half, path)) return failWith(path, "writing", errno, fd, temporary);
     reach(Step::Fsync);
-    if (::fsync(fd) != 0) return failWith(path, "flushing", errno, fd, temporary);
+    if (injected(WriteStep::Flush, path) || (!FileFaults::syncsSkipped() && ::fsync(fd) != 0))
+        return failWith(path, "flushing", errno, fd, temporary);
+    if (injected(WriteStep::Close, path)) return failWith(path, "closing", errno, fd, temporary);
     int closed = ::close(fd);
     if (closed != 0) return failWith(path, "closing", errno, -1, temporary);
     reach(Step::Rename);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return failWith(path, "renaming", errno, -1, temporary);
+    if (injected(WriteStep::Rename, path) || ::rename(temporary.c_str(), path.c_str()) != 0)
+        return failWith(path, "renaming", errno, -1, temporary);
     reach(Step::Dirsync);
-    syncFolder(folderOf(path));
+    if (!FileFaults::syncsSkipped()) syncFolder(folderOf(path));
 #ifdef __EMSCRIPTEN__
     web::flushStorage(); // the browser keeps the folder in IndexedDB: the swap goes there now
 #endif

@@ -10,7 +10,10 @@ namespace engine {
 /// old content or the whole new one. Writes a temporary file "<path>.tmp-<pid>-<n>" beside the
 /// target (a fresh name is taken when one is already there), checks every write, flushes it to
 /// disk, renames it over the target and flushes the folder. On failure the old file stays
-/// intact, the temporary is removed, a log line says why, and it returns false.
+/// intact, the temporary is removed, a log line says why, and it returns false. A file inside
+/// the writable folder is written only by the copy of the game that holds that folder
+/// (DataFolderLock); in another copy the write is refused the same way. Tests inject failures
+/// at each step through FileFaults.
 ///
 /// For crash tests, the environment variable BELVORA_KILL_AT="<step>:<n>" makes the process kill
 /// itself (SIGKILL) at the n-th time (from 1) it reaches that step of any safe write: "write"

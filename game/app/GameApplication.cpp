@@ -6,6 +6,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/data/SettingsStore.h"
+#include "engine/files/DataFolderLock.h"
+#include "engine/files/FileUtils.h"
 #include "engine/effects/ArmatureDataCache.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
@@ -13,6 +16,7 @@
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
+#include "game/bridge/JNICommon.h"
 #include "game/bridge/QVUtils.h"
 #include "game/photos/PictureLayerTestScene.h"
 #include "game/play/GameRandom.h"
@@ -76,10 +80,15 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.runWithScene(firstScene());
     QVUtils::start("", kStartNumber);
     QVUtils::updateMoreGameData("", false, "");
+    // The first copy of the game on a data folder is the one that saves; a second one is told.
+    if (!engine::DataFolderLock::instance().mayWrite(engine::FileUtils::instance().writablePath()))
+        JNICommon::showOtherCopyOpen();
     return true;
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    // A settings write that failed (a full disk) is tried again: the game may not come back.
+    engine::SettingsStore::instance().flush();
     engine::Director::instance().pause();
     VXAudio::sound.setAllPaused(true);
     VXUtils::pauseAllEffect();

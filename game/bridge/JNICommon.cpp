@@ -6,6 +6,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/device/Device.h"
 #include "engine/base/Log.h"
+#include "engine/files/DataFolderLock.h"
 #include "engine/files/SafeFile.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/RenderTexture.h"
@@ -105,6 +106,16 @@ void JNICommon::showCamera(engine::Sprite* sprite) {
 }
 
 void JNICommon::saveToAppSucess() { QVUtils::showMessage(kSavedToAlbumMessage); }
+
+void JNICommon::saveFailed(Unsaved what) {
+    if (engine::DataFolderLock::instance().isHeldElsewhere()) {
+        showOtherCopyOpen();
+        return;
+    }
+    QVUtils::showMessage(what == Unsaved::Picture ? kPictureNotSavedMessage : kStarsNotSavedMessage);
+}
+
+void JNICommon::showOtherCopyOpen() { QVUtils::showMessage(kOtherCopyOpenMessage); }
 
 void JNICommon::exitAppConfirm() { QVUtils::callaction_void(16, ""); }
 

@@ -17,6 +17,14 @@ public:
         "If you like this game\xEF\xBC\x8C" "please rate it to keep free updates coming.Thanks!";
     static constexpr const char* kContactSubject = "Feedback about Belvora! (Android) V1.1.3";
     static constexpr const char* kSavedToAlbumMessage = "The picture has been saved in album!";
+    /// What the player is told when a picture or stars could not be saved (a full disk, a folder
+    /// that cannot be written), and when another copy of the game is using the saved files.
+    static constexpr const char* kPictureNotSavedMessage =
+        "Oh no! The picture could not be kept this time. Please ask a grown-up for help.";
+    static constexpr const char* kStarsNotSavedMessage =
+        "Oh no! Your stars could not be kept this time. Please ask a grown-up for help.";
+    static constexpr const char* kOtherCopyOpenMessage =
+        "The game is already open somewhere else. Play there, so your stars and pictures are kept!";
     /// Identifier the host gets with the for-parents and privacy pages.
     static constexpr const char* kParentsPageId = "bId";
     /// The channel whose store is the Amazon app store.
@@ -58,6 +66,14 @@ public:
 
     /// The host's message that the picture was saved.
     static void saveToAppSucess();
+    /// What could not be saved.
+    enum class Unsaved { Picture, Stars };
+    /// The host's message that `what` could not be saved: the other-copy message when another
+    /// copy of the game holds the saved files, else the one for `what`.
+    static void saveFailed(Unsaved what);
+    /// The host's message that another copy of the game is using the saved files, so this one
+    /// keeps nothing.
+    static void showOtherCopyOpen();
     /// Asks the host to confirm leaving; a confirmation comes back as action 16 and ends the game.
     static void exitAppConfirm();
     /// A short toast near the bottom of the running scene: `text` on a background stretched

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/SettingsStore.h"
+#include "game/bridge/JNICommon.h"
 
 namespace game {
 
@@ -58,7 +59,28 @@ StoredStars::Reading StoredStars::read(int level) {
     return reading;
 }
 
+namespace {
+
+// A settings file that could not be read at start and reads again later holds the best stars
+// of before; a result of this run replaces one only when it is better.
+void keepTheHigherStarsOnMerge() {
+    static bool set = false;
+    if (set) return;
+    set = true;
+    engine::SettingsStore::instance().setMergeRule(
+        [](const std::string& key, const engine::Value& onDisk, const engine::Value& setNow) {
+            const bool isStars = key.rfind("LevelOption_", 0) == 0 && key.size() > 10 &&
+                                 key.compare(key.size() - 10, 10, "_starCount") == 0;
+            if (!isStars) return setNow;
+            const StoredStars::Reading before = StoredStars::interpret(onDisk);
+            return before.isResult && before.stars > StoredStars::interpret(setNow).stars ? onDisk : setNow;
+        });
+}
+
+} // namespace
+
 bool StoredStars::keepBest(int level, int stars) {
+    keepTheHigherStarsOnMerge();
     stars = std::clamp(stars, 0, kMaxStars);
     const Reading stored = read(level);
     if (stored.isResult && stars <= stored.stars) return true; // a worse result never lowers the best
@@ -67,6 +89,7 @@ bool StoredStars::keepBest(int level, int stars) {
     // A failed write keeps the value in memory; the flush of a later change retries it.
     if (settings.setInteger(key, stars) && settings.flush()) return true;
     engine::log("StoredStars: the %d stars of level %d could not be stored yet", stars, level);
+    JNICommon::saveFailed(JNICommon::Unsaved::Stars);
     return false;
 }
 

@@ -32,8 +32,9 @@ public:
     /// The stored stars of `level`, read as above.
     static Reading read(int level);
     /// Stores `stars` (0 to 3) for `level` when it beats what is stored or what is stored is not
-    /// a result. True when nothing needed storing or the write succeeded; false (with a log line,
-    /// the value kept in memory for a later write) when the write failed.
+    /// a result. True when nothing needed storing or the write succeeded; false when the write
+    /// failed: a log line, the player is told in the game's words, and the value stays in memory
+    /// for the next write (the next change, or the game going to the background).
     static bool keepBest(int level, int stars);
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
+#include "engine/files/DataFolderLock.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 
@@ -22,6 +23,14 @@ std::optional<engine::ValueMap>& sharedDic() {
     static std::optional<engine::ValueMap> dic;
     return dic;
 }
+
+// DataFolderLock::generation() when the dictionary was read.
+int& dicLockGeneration() {
+    static int generation = 0;
+    return generation;
+}
+
+
 
 bool isAllDigits(const std::string& text) {
     if (text.empty() || text.size() > 9) return false;
@@ -95,6 +104,22 @@ void rebuildFromPhotoFiles(engine::ValueMap& dic, std::vector<PhotoFile> photos)
                 photos.size(), waiting, framed);
 }
 
+// The largest photo index read; the game's own are well under a kilobyte.
+constexpr std::size_t kMostIndexBytes = 64 * 1024;
+
+// True while the index file of this run could not be read (a permission or I/O error).
+bool& indexUnreadable() {
+    static bool unreadable = false;
+    return unreadable;
+}
+
+// The modification time of `path` in nanoseconds, or -1 when there is no such file.
+std::int64_t modifiedAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return -1;
+    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 // The temporaries that interrupted saves of the index and of the pictures left behind.
 void removeStaleTemporaries() {
     engine::removeStaleTemporaries(PictureLocalHandle::getPhotosLocationFilePath());
@@ -112,6 +137,7 @@ engine::ValueMap& PictureLocalHandle::sharePhotosLocationDic() {
     std::optional<engine::ValueMap>& dic = sharedDic();
     if (!dic) {
         dic.emplace();
+        dicLockGeneration() = engine::DataFolderLock::instance().generation();
         loadFromFile(*dic);
     }
     return *dic;
@@ -121,17 +147,37 @@ void PictureLocalHandle::forgetPhotosLocationDic() {
     sharedDic().reset();
 }
 
+// Called before anything that writes: a copy that was a visitor of the data folder and now is
+// its writer reads the index again, since the other copy may have saved photos meanwhile.
+void PictureLocalHandle::becomeWriterIfFree() {
+    engine::DataFolderLock& lock = engine::DataFolderLock::instance();
+    lock.mayWrite(engine::FileUtils::instance().writablePath());
+    if (!sharedDic() || dicLockGeneration() == lock.generation()) return;
+    dicLockGeneration() = lock.generation();
+    sharedDic()->clear(); // in place: references to the dictionary stay valid
+    loadFromFile(*sharedDic());
+}
+
 void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
     engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = getPhotosLocationFilePath();
     removeStaleTemporaries();
     std::optional<engine::ValueMap> map;
-    const bool saved = files.isFileExist(path);
-    if (saved) {
-        std::optional<std::string> text = files.readText(path);
-        if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
-        if (!map) keepCorruptFileAside(path);
+    indexUnreadable() = false;
+    engine::FileUtils::ReadStatus status = engine::FileUtils::ReadStatus::Missing;
+    std::optional<std::string> text = files.readStoredText(path, kMostIndexBytes, status);
+    const bool saved = status != engine::FileUtils::ReadStatus::Missing;
+    if (status == engine::FileUtils::ReadStatus::Failed) {
+        // There, but not readable now: not damage. The wall shows the photos in the folder, and
+        // the index is not written over for the rest of the run.
+        indexUnreadable() = true;
+        engine::log("PictureLocalHandle: the photo index %s cannot be read now; it is left as it is and nothing is saved to it",
+                    path.c_str());
+        rebuildFromPhotoFiles(dic, photoFilesByAge());
+        return;
     }
+    if (text) map = engine::PropertyList::tryParseDictionary(*text, path);
+    if (saved && !map) keepCorruptFileAside(path);
     if (!map) {
         // A damaged index; or none, because nothing was saved yet or because the run that saved
         // the first photos ended before their index was written. Photos in the folder are listed
@@ -153,13 +199,36 @@ void PictureLocalHandle::loadFromFile(engine::ValueMap& dic) {
                         key.c_str(), value.asString("?").c_str(), kMaxPhotoNumber);
         }
     }
+    listPhotosSavedAfterTheIndex(modifiedAt(path));
+}
+
+// A picture written after the index was last written was saved by a run that ended (or failed
+// to write the index) before listing it: it waits on the wall again, as its save would have left
+// it. A picture that left the index is older than the index write that dropped it, so it stays
+// off the wall.
+void PictureLocalHandle::listPhotosSavedAfterTheIndex(std::int64_t indexModified) {
+    if (indexModified < 0) return;
+    const std::array<bool, kMaxPhotoNumber + 1> listed = listedNumbers();
+    int found = 0;
+    for (const PhotoFile& photo : photoFilesByAge()) {
+        if (listed[photo.number] || photo.modified <= indexModified) continue;
+        engine::log("PictureLocalHandle: photo %d was saved after the photo index was last written; it waits on the wall again",
+                    photo.number);
+        reSortWaitArea(); // as the save itself does before it places a photo
+        placeInWaitArea(photo.number);
+        ++found;
+    }
+    if (found > 0) writeToFile();
 }
 
 bool PictureLocalHandle::writeToFile() {
     std::string path = getPhotosLocationFilePath();
+    if (indexUnreadable()) {
+        engine::log("PictureLocalHandle: the photo index %s could not be read, so it is not written over", path.c_str());
+        return false;
+    }
     if (engine::PropertyList::writeDictionary(path, sharePhotosLocationDic())) return true;
-    engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept and the change will be written with the next one",
-                path.c_str());
+    engine::log("PictureLocalHandle: could not save the photo index to %s; the previous file is kept", path.c_str());
     return false;
 }
 
@@ -225,11 +294,20 @@ std::array<bool, PictureLocalHandle::kMaxPhotoNumber + 1> PictureLocalHandle::li
     return listed;
 }
 
+bool PictureLocalHandle::canHoldNewPhoto(int n) {
+    const std::string path = getPhotoNameWithAbleIdx(n);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+    engine::log("PictureLocalHandle: something that is not a picture is at %s; photo number %d is skipped", path.c_str(), n);
+    return false;
+}
+
 int PictureLocalHandle::getPhotoWaitAbleIdx() {
+    becomeWriterIfFree(); // a number free in an index read long ago may hold another copy's photo now
     reSortWaitArea();
     const std::array<bool, kMaxPhotoNumber + 1> used = listedNumbers();
     for (int n = 1; n <= kMaxPhotoNumber; ++n) {
-        if (!used[n]) return n;
+        if (!used[n] && canHoldNewPhoto(n)) return n;
     }
     int oldest = numberAt(waitKey(1));
     return oldest != 0 ? oldest : 1;
@@ -241,10 +319,21 @@ bool PictureLocalHandle::addWaitIdx(int n) {
                     kMaxPhotoNumber);
         return false;
     }
+    becomeWriterIfFree();
     engine::ValueMap& dic = sharePhotosLocationDic();
+    const engine::ValueMap before = dic;
     // Listed already (the index was just rebuilt from the photos in the folder): one number
     // stands in one place only.
-    if (listedNumbers()[n]) return writeToFile();
+    if (!listedNumbers()[n]) placeInWaitArea(n);
+    if (writeToFile()) return true;
+    // The photo is only saved once the index names it: until then the wall stays as it was on
+    // disk, so what it shows is what the next start shows.
+    dic = before;
+    return false;
+}
+
+void PictureLocalHandle::placeInWaitArea(int n) {
+    engine::ValueMap& dic = sharePhotosLocationDic();
     engine::Value text(std::to_string(n));
     int emptySlot = 0;
     for (int slot = 1; slot <= kWaitSlotCount && emptySlot == 0; ++slot) {
@@ -252,11 +341,10 @@ bool PictureLocalHandle::addWaitIdx(int n) {
     }
     if (emptySlot != 0) {
         dic[waitKey(emptySlot)] = text;
-    } else {
-        for (int slot = 2; slot <= kWaitSlotCount; ++slot) dic[waitKey(slot - 1)] = dic[waitKey(slot)];
-        dic[waitKey(kWaitSlotCount)] = text;
+        return;
     }
-    return writeToFile();
+    for (int slot = 2; slot <= kWaitSlotCount; ++slot) dic[waitKey(slot - 1)] = dic[waitKey(slot)];
+    dic[waitKey(kWaitSlotCount)] = text;
 }
 
 bool PictureLocalHandle::switchWaitToFrame(int slot, int frame) {
@@ -264,6 +352,7 @@ bool PictureLocalHandle::switchWaitToFrame(int slot, int frame) {
         engine::log("PictureLocalHandle: no wait slot %d or frame %d; the photo index is unchanged", slot, frame);
         return false;
     }
+    becomeWriterIfFree();
     engine::ValueMap& dic = sharePhotosLocationDic();
     int framed = numberAt(frameKey(frame));
     int waiting = numberAt(waitKey(slot));

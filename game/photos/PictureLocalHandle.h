@@ -2,6 +2,7 @@
 // The photo wall's index: which saved picture waits in which slot and which one hangs in which
 // frame of the start screen.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/data/Value.h"
@@ -20,7 +21,11 @@ namespace game {
 /// name a file other than the eleven photo files. A file that is not a readable dictionary is
 /// kept aside as "photosLocation.plist.corrupt-<unix time>" and the index is made again from the
 /// photo files present (newest six waiting, the four before them in the frames) and written.
-/// Reading the index removes the temporaries that interrupted saves left beside it and the photos.
+/// An index file that is there but cannot be read (a permission or I/O error) is not damage: it
+/// is left as it is, the wall shows the photos in the folder, and it is not written over in that
+/// run (saves fail, and say so). A photo file that no entry lists but that was written after the
+/// index was (its save ended before the index named it) is listed again when the index is read. Reading the index removes
+/// the temporaries that interrupted saves left beside it and the photos.
 class PictureLocalHandle {
 public:
     /// Number of wait slots, of frames, and the highest photo number.
@@ -58,12 +63,13 @@ public:
     static std::string getPhotoNameWithAbleIdx(int n);
 
     /// A photo number for a new picture: the smallest one that no slot or frame holds (after
-    /// `reSortWaitArea`). With all eleven in use, the oldest waiting picture's number.
+    /// `reSortWaitArea`) and whose file name is free or a file (a folder or anything else there
+    /// is skipped, logged). With none left, the oldest waiting picture's number.
     static int getPhotoWaitAbleIdx();
     /// Puts photo number `n` into the first empty wait slot; with all six full the oldest picture
-    /// leaves the index and `n` becomes slot 6. Writes the index file; false (with a log line,
-    /// the change kept in memory for the next write) when the write failed or `n` is not a photo
-    /// number (then nothing changes).
+    /// leaves the index and `n` becomes slot 6. Writes the index file; false (with a log line)
+    /// when the write failed, and then the index in memory is as it was, so the photo is not on
+    /// the wall; false too when `n` is not a photo number (nothing changes).
     static bool addWaitIdx(int n);
     /// Swaps wait slot `slot` and frame `frame`: the frame gets the slot's picture, the slot gets
     /// the frame's old picture or "0". Writes the index file; false when the write failed (the
@@ -81,6 +87,10 @@ private:
     /// Which photo numbers (1 to kMaxPhotoNumber) stand in a wait slot or a frame; [0] is unused.
     static std::array<bool, kMaxPhotoNumber + 1> listedNumbers();
     static void loadFromFile(engine::ValueMap& dic);
+    static void becomeWriterIfFree();
+    static void listPhotosSavedAfterTheIndex(std::int64_t indexModified);
+    static void placeInWaitArea(int n);
+    static bool canHoldNewPhoto(int n);
     static bool writeToFile();
 };
 

@@ -198,11 +198,16 @@ bool ShareMenu::toApp(engine::Ref*) {
     const std::string fileName = writableFileName(path);
     if (!canvas || fileName.empty() || !canvas->saveToFile(fileName, formatOf(fileName))) {
         engine::log("ShareMenu: the picture could not be saved as '%s'; the photo wall is unchanged", path.c_str());
+        JNICommon::saveFailed(JNICommon::Unsaved::Picture);
         return false;
     }
-    // The picture is in place before the index names it.
+    // The picture is in place before the index names it. A save is the picture and its entry in
+    // the index together: without the entry the picture goes again, so that the next start does
+    // not bring back a photo the child was told was not kept.
     if (!PictureLocalHandle::addWaitIdx(number)) {
-        engine::log("ShareMenu: photo %d is saved but the photo index could not be written", number);
+        engine::log("ShareMenu: the photo index could not be written; photo %d is not saved", number);
+        engine::FileUtils::instance().removeFile(path);
+        JNICommon::saveFailed(JNICommon::Unsaved::Picture);
         return false;
     }
     JNICommon::saveToAppSucess();

@@ -208,4 +208,25 @@ TEST_F(FileUtilsTest, ReadsDoNotFollowLinksOutOfTheDataFolder) {
     EXPECT_NE(log.lines.front().find("a link leads out of the data folder"), std::string::npos) << log.lines.front();
 }
 
+// What a data file names as an asset stays in the asset folders: not a full path, and not a
+// picture in the folder that is a link to a file elsewhere. Links inside the folder still work.
+TEST_F(FileUtilsTest, AssetNamesCannotReachFilesOutsideTheAssetFolders) {
+    const std::string outside = root_ + "-outside.png";
+    std::ofstream(outside) << "not an asset";
+    put("image/inside.png", "asset");
+    files().setSearchPaths({"image"});
+    fs::create_symlink(outside, root_ + "/image/spark.png");
+    fs::create_symlink(root_ + "/image/inside.png", root_ + "/image/alias.png");
+    LogCapture log;
+    EXPECT_EQ(files().fullPathForAssetName(outside), "");
+    EXPECT_EQ(files().fullPathForAssetName("spark.png"), "");
+    EXPECT_FALSE(files().readData("spark.png"));
+    EXPECT_EQ(files().readText(files().fullPathForAssetName("alias.png")).value_or(""), "asset");
+    EXPECT_EQ(files().readText(files().fullPathForAssetName("inside.png")).value_or(""), "asset");
+    fs::remove(outside);
+    bool saidWhy = false;
+    for (const std::string& line : log.lines) saidWhy = saidWhy || line.find("a link leads out of the asset folder") != std::string::npos;
+    EXPECT_TRUE(saidWhy);
+}
+
 } // namespace

@@ -437,21 +437,32 @@ TEST_F(ParticleDrawTest, EveryGameParticleFileDrawsWithItsPicture) {
     FileUtils::instance().setSearchPaths(savedPaths);
 }
 
-TEST_F(ParticleDrawTest, AMissingTextureIsLoggedAndDrawsNothing) {
-    LogCapture logs;
-    ParticleSystem* system = countingSystem(60, -1, 10);
-    system->setConfig([&] {
-        ParticleConfig c = system->config();
-        c.textureName = "no_such_sparkle.png";
-        return c;
-    }());
-    system->setPosition(128, 128);
-    scene_->addChild(system);
-    for (int i = 0; i < 10; ++i) Director::instance().mainLoop(kStep);
-    EXPECT_GT(system->particleCount(), 0);
-    render();
-    EXPECT_EQ(renderer_.lastFrameStats().drawCalls, 0u);
-    EXPECT_TRUE(logs.contains("no_such_sparkle.png"));
+// A texture the file names that is missing, or that is a full path (a picture anywhere on the
+// machine), is logged and draws nothing.
+TEST_F(ParticleDrawTest, AMissingTextureOrOneOutsideTheAssetsIsLoggedAndDrawsNothing) {
+    const std::string outside = (std::filesystem::temp_directory_path() / "particle-outside.png").string();
+    Image picture(4, 4);
+    picture.fill({255, 255, 255, 255});
+    ASSERT_TRUE(picture.saveToFile(outside));
+    for (const std::string& name : {std::string("no_such_sparkle.png"), outside}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        ParticleSystem* system = countingSystem(60, -1, 10);
+        system->setConfig([&] {
+            ParticleConfig c = system->config();
+            c.textureName = name;
+            return c;
+        }());
+        system->setPosition(128, 128);
+        scene_->addChild(system);
+        for (int i = 0; i < 10; ++i) Director::instance().mainLoop(kStep);
+        EXPECT_GT(system->particleCount(), 0);
+        render();
+        EXPECT_EQ(renderer_.lastFrameStats().drawCalls, 0u);
+        EXPECT_TRUE(logs.contains(name));
+        system->removeFromParent();
+    }
+    std::filesystem::remove(outside);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
@@ -206,6 +208,43 @@ bool isValidXmlText(const std::string& text) {
         i += length;
     }
     return true;
+}
+
+// A document cut short, or damaged part-way, still gives every value of its dictionary that
+// reads in full before the damage; nested values count whole or not at all.
+TEST(PropertyList, ADamagedDictionaryGivesEveryValueBeforeTheDamage) {
+    const ValueMap values = {{"a_stars", Value(3)},
+                             {"b_name", Value("Mia & Lou")},
+                             {"c_list", Value(ValueVector{Value(1), Value(2)})},
+                             {"d_flag", Value(true)},
+                             {"e_real", Value(0.5)}};
+    const std::string text = PropertyList::formatDictionary(values);
+    struct Case {
+        std::string damaged;
+        std::vector<std::string> kept;
+    };
+    const std::size_t inList = text.find("<integer>2</integer>");
+    const std::size_t atFlag = text.find("<key>d_flag</key>");
+    const Case cases[] = {
+        {text, {"a_stars", "b_name", "c_list", "d_flag", "e_real"}},                           // whole
+        {text.substr(0, text.size() - 2), {"a_stars", "b_name", "c_list", "d_flag", "e_real"}}, // the end cut
+        {text.substr(0, inList + 12), {"a_stars", "b_name"}},                                 // cut in the list
+        {text.substr(0, atFlag) + "<key>d_flag</kez>" + text.substr(atFlag + 17), {"a_stars", "b_name", "c_list"}}, // damaged in the middle
+        {text.substr(0, text.find("<key>a_stars") + 8), {}},                                  // nothing whole
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        const ValueMap kept = PropertyList::salvageDictionary(c.damaged);
+        std::vector<std::string> keys;
+        for (const auto& entry : kept) {
+            keys.push_back(entry.first);
+            const auto original = values.find(entry.first);
+            ASSERT_NE(original, values.end()) << entry.first;
+            EXPECT_TRUE(entry.second.asString("?") == original->second.asString("?")) << entry.first;
+        }
+        EXPECT_EQ(keys, c.kept);
+    }
 }
 
 TEST(PropertyList, TheWriterMakesOnlyValidDocuments) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 
 namespace fuzz {
@@ -60,6 +61,7 @@ const std::string& freshFolder(const std::string& assetRoot, const std::vector<s
         if (!mkdtemp(pattern.data())) fail("cannot make a scratch folder");
         silenceLog();
         removeFolderAtExit(pattern);
+        engine::FileFaults::skipSyncs(true); // a scratch folder: flushing to disk only costs time
         return pattern + "/";
     }();
     std::error_code error;

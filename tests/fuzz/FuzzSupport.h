@@ -24,7 +24,8 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 
 /// A private folder (created once per process, ending in "/") that is the writable folder and the
 /// first search path, followed by `searchPaths`; the asset root is `assetRoot`, or the folder
-/// itself when that is empty. Emptied, with the file lookups forgotten, on every call.
+/// itself when that is empty. Emptied, with the file lookups forgotten, on every call. The safe
+/// writer's flushes to disk are left out from the first call on (FileFaults::skipSyncs).
 const std::string& freshFolder(const std::string& assetRoot = "", const std::vector<std::string>& searchPaths = {});
 
 /// Removes `folder` and everything in it when the process exits.

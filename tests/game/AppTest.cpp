@@ -1,7 +1,15 @@
 // Launch, the logo splash, the fade to the title, and going to the background and back.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/device/Device.h"
+#include "engine/files/DataFolderLock.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/LaunchOptions.h"
@@ -15,7 +23,9 @@
 #include "game/screens/HomePageScene.h"
 #include "game/audio/VXAudio.h"
 #include "game/audio/VXUtils.h"
+#include "game/bridge/JNICommon.h"
 #include "game/bridge/QVUtils.h"
+#include "game/levels/StoredStars.h"
 #include "game/support/GameTest.h"
 #include "game/support/RecordingHost.h"
 
@@ -181,6 +191,73 @@ TEST_F(AppTest, ChineseDevicesAlsoSearchTheChineseFolder) {
     game::MultiResolutionSupport::setMultiResolutionEnable();
     files.purgeCachedEntries();
     EXPECT_FALSE(files.isFileExist("only_cn.png"));
+}
+
+} // namespace
+
+namespace {
+
+std::size_t messagesOf(const gametest::RecordingHost& host, const std::string& text) {
+    std::size_t count = 0;
+    for (const auto& request : host.requests) count += request.action == 7 && request.args == text;
+    return count;
+}
+
+// Stars won on a full disk: the child is told (in the game's words), the stars stay in memory,
+// and going to the background writes them once there is room again.
+TEST_F(AppTest, StarsWonOnAFullDiskAreToldAndWrittenWhenTheGameGoesToTheBackground) {
+    auto app = game::createGameApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    engine::FileFaults::failWrites(engine::FileFaults::WriteStep::Write, ENOSPC, "/settings.xml");
+    EXPECT_FALSE(game::StoredStars::keepBest(0, 3));
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kStarsNotSavedMessage), 1u);
+    EXPECT_EQ(game::StoredStars::read(0).stars, 3) << "kept in memory for now";
+    app->applicationDidEnterBackground(); // still full: nothing lost, nothing said
+    engine::FileFaults::clear();
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    relaunch();
+    EXPECT_EQ(game::StoredStars::read(0).stars, 3);
+}
+
+// A second copy of the game opened on the same data folder says so as it starts, and keeps
+// nothing there; the first copy's files stay as they are.
+TEST_F(AppTest, ASecondCopyOnTheSameDataFolderIsToldAtLaunchAndSavesNothing) {
+    engine::SettingsStore::instance().setInteger("LevelOption_0_starCount", 2);
+    engine::DataFolderLock::instance().release();
+    const int other = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY); // the first copy's lock
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    auto app = game::createGameApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kOtherCopyOpenMessage), 1u);
+    EXPECT_FALSE(game::StoredStars::keepBest(0, 3));
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kOtherCopyOpenMessage), 2u);
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kStarsNotSavedMessage), 0u);
+    ::close(other);
+    engine::DataFolderLock::instance().release();
+    relaunch();
+    EXPECT_EQ(game::StoredStars::read(0).stars, 2);
+}
+
+// A settings file that could not be read at start reads again later in the run: the best stars
+// it held are kept, and only better results of this run replace them.
+TEST_F(AppTest, StarsWonWhileTheSettingsCouldNotBeReadNeverLowerTheBestOnesOnDisk) {
+    engine::SettingsStore::instance().setInteger("LevelOption_0_starCount", 3);
+    engine::SettingsStore::instance().setInteger("LevelOption_1_starCount", 1);
+    engine::FileFaults::failReads("/settings.xml", EIO);
+    relaunch();
+    game::QVUtils::setHostBridge(&host);
+    auto app = game::createGameApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_FALSE(game::StoredStars::keepBest(0, 2)); // 2 beats the 0 read, but the file is not written over
+    EXPECT_FALSE(game::StoredStars::keepBest(1, 3));
+    EXPECT_EQ(messagesOf(host, game::JNICommon::kStarsNotSavedMessage), 2u);
+    engine::FileFaults::clear();
+    EXPECT_TRUE(engine::SettingsStore::instance().flush());
+    relaunch();
+    EXPECT_EQ(game::StoredStars::read(0).stars, 3);
+    EXPECT_EQ(game::StoredStars::read(1).stars, 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -8,11 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 
 #include "engine/data/PropertyList.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 #include "engine/support/GlTestContext.h"
 #include "game/photos/PictureLocalHandle.h"
@@ -39,6 +42,7 @@ protected:
         PictureLocalHandle::forgetPhotosLocationDic();
     }
     void TearDown() override {
+        engine::FileFaults::clear();
         PictureLocalHandle::forgetPhotosLocationDic();
         fs::remove_all(folder_);
     }
@@ -311,12 +315,63 @@ TEST_F(PictureLocalHandleTest, AFailedIndexWriteKeepsThePreviousFileAndIsReporte
     EXPECT_EQ(contentOf(indexPath()), before);
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"location_photo_1.jpg", "photosLocation.plist"}));
 
-    // The change stayed in memory and goes out with the next write.
-    EXPECT_EQ(waitArea(), (std::vector<int>{1, 2, 0, 0, 0, 0}));
+    // The change is undone in memory: the wall shows what the next start shows.
+    EXPECT_EQ(waitArea(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(PictureLocalHandle::switchWaitToFrame(1, 1));
     restart();
-    EXPECT_EQ(waitArea(), (std::vector<int>{0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(waitArea(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(engine::stringForKey(PictureLocalHandle::sharePhotosLocationDic(), "photo_frame_1"), "1");
+}
+
+// A photo whose save ended before the index named it (a crash, a full disk) is on the wall again
+// at the next start; one that left the index (the oldest of seven) stays off it.
+TEST_F(PictureLocalHandleTest, APhotoWrittenAfterTheIndexIsListedAgainAtStart) {
+    for (int n = 1; n <= 6; ++n) {
+        writePhoto(n);
+        ASSERT_TRUE(PictureLocalHandle::addWaitIdx(n));
+    }
+    writePhoto(7);
+    ASSERT_TRUE(PictureLocalHandle::addWaitIdx(7)); // photo 1 leaves the index, its file stays
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writePhoto(8); // saved, and then the game ended before the index was written
+    restart();
+    EXPECT_EQ(waitArea(), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(engine::stringForKey(indexOnDisk(), "photo_wait_6"), "8");
+    restart();
+    EXPECT_EQ(waitArea(), (std::vector<int>{3, 4, 5, 6, 7, 8})) << "listed once, not again at every start";
+}
+
+// Something that is not a picture at the next photo's name (a folder) does not stop saving:
+// the next free number is taken.
+TEST_F(PictureLocalHandleTest, AFolderAtTheNextPhotosNameTakesTheNextFreeNumber) {
+    fs::create_directory(PictureLocalHandle::getPhotoNameWithAbleIdx(1));
+    fs::create_directory(PictureLocalHandle::getPhotoNameWithAbleIdx(3));
+    EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 2);
+    writePhoto(2);
+    ASSERT_TRUE(PictureLocalHandle::addWaitIdx(2));
+    EXPECT_EQ(PictureLocalHandle::getPhotoWaitAbleIdx(), 4);
+    EXPECT_TRUE(fs::is_directory(PictureLocalHandle::getPhotoNameWithAbleIdx(1)));
+}
+
+// An index that cannot be read (no permission, an I/O error) is not damage: it is not set aside
+// or written over; the wall shows the photos in the folder, and a save fails rather than replace it.
+TEST_F(PictureLocalHandleTest, AnIndexThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+    for (int n = 1; n <= 2; ++n) {
+        writePhoto(n);
+        ASSERT_TRUE(PictureLocalHandle::addWaitIdx(n));
+    }
+    ASSERT_TRUE(PictureLocalHandle::switchWaitToFrame(1, 2));
+    const std::string before = contentOf(indexPath());
+    engine::FileFaults::failReads("/photosLocation.plist", EIO);
+    restart();
+    EXPECT_EQ(waitArea(), (std::vector<int>{1, 2, 0, 0, 0, 0})); // both photos still on the wall
+    writePhoto(3);
+    EXPECT_FALSE(PictureLocalHandle::addWaitIdx(3));
+    engine::FileFaults::clear();
+    EXPECT_EQ(contentOf(indexPath()), before);
+    for (const std::string& name : filesInFolder()) EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    restart();
+    EXPECT_EQ(engine::stringForKey(PictureLocalHandle::sharePhotosLocationDic(), "photo_frame_2"), "1");
 }
 
 } // namespace

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/data/PropertyList.h"
+#include "engine/files/DataFolderLock.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 #include "engine/nodes/RenderTexture.h"
@@ -90,6 +100,7 @@ protected:
         screen_->addChild(engine::Menu::create({under}));
     }
     void TearDown() override {
+        engine::FileFaults::clear();
         SoundMenuItem::setClockSource({});
         PictureLocalHandle::forgetPhotosLocationDic();
         GameTest::TearDown();
@@ -138,11 +149,25 @@ protected:
         return engine::stringForKey(PictureLocalHandle::sharePhotosLocationDic(),
                                     "photo_wait_" + std::to_string(slot), "");
     }
-    std::size_t savedMessages() const {
+    std::size_t messagesOf(const std::string& text) const {
         std::size_t count = 0;
         for (const auto& request : host_.requests)
-            if (request.action == 7 && request.args == game::JNICommon::kSavedToAlbumMessage) ++count;
+            if (request.action == 7 && request.args == text) ++count;
         return count;
+    }
+    std::size_t savedMessages() const { return messagesOf(game::JNICommon::kSavedToAlbumMessage); }
+    std::vector<std::string> dataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+            if (entry.path().filename() != "settings.xml") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string contentOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     static constexpr Vec2 kOutside{60, 60};
@@ -264,18 +289,74 @@ TEST_F(ShareMenuTest, WithSixWaitingPicturesASaveDropsTheOldest) {
     EXPECT_TRUE(std::filesystem::exists(dataDir() + "location_photo_7.jpg"));
 }
 
-TEST_F(ShareMenuTest, AFailedWriteLeavesTheIndexAndTheOldPictureAloneAndShowsNoMessage) {
-    // Photo number 1 is free; its file name is taken by a folder, so the write must fail.
+TEST_F(ShareMenuTest, AFolderAtTheNextPhotosNameTakesTheNextFreeNumber) {
     std::filesystem::create_directories(dataDir() + "location_photo_1.jpg");
     ShareMenu* share = open();
     ASSERT_NE(share, nullptr);
-    EXPECT_FALSE(share->toApp(nullptr));
-    EXPECT_EQ(waitKey(1), "");
-    EXPECT_FALSE(std::filesystem::exists(PictureLocalHandle::getPhotosLocationFilePath()));
-    EXPECT_EQ(savedMessages(), 0u);
-    EXPECT_TRUE(logged("could not be saved"));
+    EXPECT_TRUE(share->toApp(nullptr));
+    EXPECT_EQ(waitKey(1), "2");
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "location_photo_2.jpg"));
+    EXPECT_EQ(savedMessages(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(dataDir() + "location_photo_1.jpg"));
-    EXPECT_EQ(share->parent(), screen_);
+}
+
+// A full disk, or a folder turned read-only, at any step of writing the picture or the index:
+// the save is not made (no picture on the wall, now or after a restart, no file left behind),
+// the player is told in the game's words instead of "saved", and once there is room it works.
+TEST_F(ShareMenuTest, ASaveThatCannotBeWrittenWholeIsNotMadeAndThePlayerIsTold) {
+    using Step = engine::FileFaults::WriteStep;
+    ShareMenu* share = open();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->toApp(nullptr)); // photo 1, the index on disk
+    const std::string index = PictureLocalHandle::getPhotosLocationFilePath();
+    const std::string indexBefore = contentOf(index);
+    std::size_t refusals = 0;
+    for (const char* file : {".jpg", "photosLocation.plist"}) {
+        for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Close, Step::Rename}) {
+            for (int error : {ENOSPC, EROFS}) {
+                SCOPED_TRACE(std::string(file) + " step " + std::to_string(int(step)) + " errno " + std::to_string(error));
+                engine::FileFaults::failWrites(step, error, file);
+                EXPECT_FALSE(share->toApp(nullptr));
+                engine::FileFaults::clear();
+                EXPECT_EQ(messagesOf(game::JNICommon::kPictureNotSavedMessage), ++refusals);
+                EXPECT_EQ(savedMessages(), 1u);
+                EXPECT_EQ(waitKey(2), "");
+                EXPECT_EQ(contentOf(index), indexBefore);
+                EXPECT_EQ(dataFiles(), (std::vector<std::string>{"location_photo_1.jpg", "photosLocation.plist"}));
+                PictureLocalHandle::forgetPhotosLocationDic(); // a restart
+                EXPECT_EQ(waitKey(2), "");
+            }
+        }
+    }
+    EXPECT_TRUE(share->toApp(nullptr));
+    EXPECT_EQ(waitKey(2), "2");
+    EXPECT_EQ(savedMessages(), 2u);
+}
+
+// Another copy of the game holds the data folder: this copy saves nothing and says why. Once the
+// other copy has closed, this one saves again, next to the photos the other one saved.
+TEST_F(ShareMenuTest, ASecondCopyOfTheGameSavesNoPictureAndSaysTheGameIsOpenElsewhere) {
+    engine::DataFolderLock::instance().release();
+    const int other = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ShareMenu* share = open();
+    ASSERT_NE(share, nullptr);
+    EXPECT_FALSE(share->toApp(nullptr));
+    EXPECT_EQ(messagesOf(game::JNICommon::kOtherCopyOpenMessage), 1u);
+    EXPECT_EQ(savedMessages(), 0u);
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{});
+
+    // The other copy saves photo 1, then closes.
+    std::ofstream(dataDir() + "location_photo_1.jpg") << "the other copy's photo";
+    std::ofstream(PictureLocalHandle::getPhotosLocationFilePath())
+        << engine::PropertyList::formatDictionary({{"photo_wait_1", engine::Value("1")}});
+    ::close(other);
+    EXPECT_TRUE(share->toApp(nullptr));
+    EXPECT_EQ(waitKey(1), "1");
+    EXPECT_EQ(waitKey(2), "2");
+    EXPECT_EQ(contentOf(dataDir() + "location_photo_1.jpg"), "the other copy's photo");
+    EXPECT_EQ(savedMessages(), 1u);
 }
 
 TEST_F(ShareMenuTest, CloseButtonAndBackKeyCloseItOnceAndTellTheDelegateOnce) {

@@ -85,20 +85,25 @@ bool parseOptions(int argc, char** argv, Options& out) {
     return true;
 }
 
-// How one seed starts: the first screen, a fresh or a used game, the screen size.
+// How one seed starts: the first screen, a fresh or a used game, the screen size, and whether
+// every frame is drawn.
 struct RunSetup {
     std::string scene; // "" is the logo
     bool usedGame = false;
     std::string screen = "180x320";
+    bool drawEveryFrame = false;
 };
 
 RunSetup setupFor(std::uint64_t seed, const std::string& screen) {
     std::mt19937_64 random(seed ^ 0x9e3779b97f4a7c15ull);
     RunSetup setup;
-    const int roll = int(random() % 10);
-    if (roll < 4) setup.scene = "";
-    else if (roll < 6) setup.scene = "play";
-    else if (roll < 8) setup.scene = "photos";
+    // The screens a child plays: through the logo (title, start screen, photo wall, level
+    // select), free play and the copy-mode levels; the photo wall's own test scene, which
+    // answers few of the monkey's taps, now and then.
+    const int roll = int(random() % 20);
+    if (roll < 8) setup.scene = "";
+    else if (roll < 13) setup.scene = "play";
+    else if (roll < 14) setup.scene = "photos";
     else setup.scene = "level:" + std::to_string(random() % 18);
     setup.usedGame = random() % 2 == 0;
     // Small screens draw fastest; the game's logic is the same on every size.
@@ -106,6 +111,9 @@ RunSetup setupFor(std::uint64_t seed, const std::string& screen) {
     if (size >= 19) setup.screen = "720x1280";
     else if (size >= 16) setup.screen = "360x640";
     if (!screen.empty()) setup.screen = screen;
+    // A quarter of the runs draw every frame, so the renderer is soaked too; the others draw
+    // only the frames a shot needs, and play about three times as many events in the time.
+    setup.drawEveryFrame = random() % 4 == 0;
     return setup;
 }
 
@@ -125,10 +133,12 @@ std::string readAll(const fs::path& path) {
 
 // The runner running now, ended with the monkey when the monkey is stopped.
 volatile pid_t g_child = 0;
+// Set when the monkey is asked to stop: the run in progress is dropped, the totals printed.
+volatile std::sig_atomic_t g_stopped = 0;
 
-void stopChild(int signal) {
+void stopChild(int) {
+    g_stopped = 1;
     if (g_child > 0) kill(g_child, SIGKILL);
-    std::_Exit(128 + signal);
 }
 
 // Starts the runner with its output in `logPath`; the exit status, or -1 after a timeout (killed).
@@ -149,6 +159,7 @@ int runRunner(const std::vector<std::string>& args, const fs::path& logPath, dou
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (g_stopped) kill(pid, SIGKILL); // a stop that came before g_child was set
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -182,10 +193,8 @@ int runSession(const Options& options, std::uint64_t seed, int session, int even
                                      "--data", (folder / "data").string(), "--seed", std::to_string(scriptSeed % 4000000000u),
                                      "--screen", setup.screen, "--script", (folder / (name + ".txt")).string(),
                                      "--shots", folder.string(), "--host-log", (folder / "host.log").string(),
-                                     "--stats", (folder / (name + ".json")).string(),
-                                     // A soak checks what the game does, not how each frame
-                                     // looks: only the frames a shot asks for are drawn.
-                                     "--draw-shots-only"};
+                                     "--stats", (folder / (name + ".json")).string()};
+    if (!setup.drawEveryFrame) args.push_back("--draw-shots-only");
     // A relaunch starts from the logo, as a player opening the game again would.
     if (!setup.scene.empty() && session == 0) args.insert(args.end(), {"--scene", setup.scene});
     args.insert(args.end(), options.runnerArgs.begin(), options.runnerArgs.end());
@@ -225,7 +234,8 @@ RunResult runOnce(const Options& options, std::uint64_t seed, const fs::path& fo
     }
     const soak::DataSnapshot before = soak::snapshotData((folder / "data").string());
     constexpr int kMostSessions = 50;
-    for (int session = 0; session < kMostSessions && result.events < options.events && result.faults.empty(); ++session) {
+    for (int session = 0; session < kMostSessions && result.events < options.events && result.faults.empty() && !g_stopped;
+         ++session) {
         const int played = runSession(options, seed, session, options.events - result.events, folder, setup, result);
         result.events += played;
         ++result.sessions;
@@ -247,9 +257,9 @@ int main(int argc, char** argv) {
     if (options.list) {
         for (int i = 0; i < options.runs; ++i) {
             const RunSetup setup = setupFor(options.seed + std::uint64_t(i), options.screen);
-            std::printf("seed %llu: %s, %s game, %s\n", (unsigned long long)(options.seed + std::uint64_t(i)),
+            std::printf("seed %llu: %s, %s game, %s%s\n", (unsigned long long)(options.seed + std::uint64_t(i)),
                         setup.scene.empty() ? "logo" : setup.scene.c_str(), setup.usedGame ? "used" : "fresh",
-                        setup.screen.c_str());
+                        setup.screen.c_str(), setup.drawEveryFrame ? ", every frame drawn" : "");
         }
         return 0;
     }
@@ -273,19 +283,25 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     long long events = 0;
+    long long drawnEvents = 0;
     double seconds = 0;
     int failures = 0;
-    for (int i = 0; i < options.runs; ++i) {
+    int runs = 0;
+    for (int i = 0; i < options.runs && !g_stopped; ++i) {
         const std::uint64_t seed = options.seed + std::uint64_t(i);
         const RunSetup setup = setupFor(seed, options.screen);
         const fs::path folder = work / ("seed-" + std::to_string(seed));
         const RunResult result = runOnce(options, seed, folder, setup);
+        if (g_stopped) break; // cut off by the stop: neither passed nor failed
+        ++runs;
         events += result.events;
+        drawnEvents += setup.drawEveryFrame ? result.events : 0;
         seconds += result.seconds;
         const char* scene = setup.scene.empty() ? "logo" : setup.scene.c_str();
-        std::printf("monkey: seed %llu (%s, %s game, %s): %d events in %d launches, %.1f s: %s\n",
+        std::printf("monkey: seed %llu (%s, %s game, %s%s): %d events in %d launches, %.1f s: %s\n",
                     (unsigned long long)seed, scene, setup.usedGame ? "used" : "fresh", setup.screen.c_str(),
-                    result.events, result.sessions, result.seconds, result.faults.empty() ? "ok" : "FAILED");
+                    setup.drawEveryFrame ? ", every frame drawn" : "", result.events, result.sessions, result.seconds,
+                    result.faults.empty() ? "ok" : "FAILED");
         for (const std::string& fault : result.faults) std::printf("monkey:   %s\n", fault.c_str());
         if (!result.faults.empty()) {
             ++failures;
@@ -298,11 +314,14 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    std::printf("monkey: %d runs, %lld events in %.1f s (%.1f events/s), %d failed\n", options.runs, events, seconds,
+    if (g_stopped) std::printf("monkey: stopped after %d of %d runs; the totals count the finished runs\n", runs, options.runs);
+    std::printf("monkey: %lld of the events with every frame drawn\n", drawnEvents);
+    std::printf("monkey: %d runs, %lld events in %.1f s (%.1f events/s), %d failed\n", runs, events, seconds,
                 seconds > 0 ? events / seconds : 0.0, failures);
-    if (madeWork && failures == 0 && !options.keep) {
+    if (madeWork && failures == 0 && !options.keep && !g_stopped) {
         std::error_code error;
         fs::remove_all(work, error);
     }
-    return failures == 0 ? 0 : 1;
+    if (failures > 0) return 1;
+    return g_stopped ? 130 : 0;
 }

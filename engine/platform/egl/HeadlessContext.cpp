@@ -1,11 +1,14 @@
 #include "engine/platform/egl/HeadlessContext.h"
 
+#include <map>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/egl/GraphicsDriverPin.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLHeaders.h"
 
@@ -31,6 +34,15 @@ bool hasExtension(const char* name) {
     return list.find(std::string(" ") + name + " ") != std::string::npos;
 }
 
+// The contexts of this process alive on each display. The software driver keeps a pool of
+// rasterizer threads per display until the display is terminated; left running at exit they are
+// still there while the leak checker scans every thread's stack, and it now and then crashes on
+// one. So the last context of a display terminates it, and the threads are joined before exit.
+std::map<EGLDisplay, int>& liveContexts() {
+    static std::map<EGLDisplay, int> counts;
+    return counts;
+}
+
 } // namespace
 
 std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) {
@@ -39,9 +51,15 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) 
         return nullptr;
     }
     std::unique_ptr<HeadlessContext> context(new HeadlessContext());
-    if (context->initSurfaceless(width, height)) return context;
+    if (context->initSurfaceless(width, height)) {
+        keepGraphicsDriverLoaded();
+        return context;
+    }
     context->destroy();
-    if (context->initPbuffer(width, height)) return context;
+    if (context->initPbuffer(width, height)) {
+        keepGraphicsDriverLoaded();
+        return context;
+    }
     context->destroy();
     log("HeadlessContext: no EGL display with a GLES 2.0 context is available (EGL error 0x%x)",
         eglGetError());
@@ -57,6 +75,7 @@ bool HeadlessContext::initSurfaceless(int width, int height) {
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
     display_ = display;
+    ++liveContexts()[display];
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
     EGLConfig config = chooseConfig(display, EGL_PBUFFER_BIT);
     EGLContext context = eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
@@ -100,6 +119,7 @@ bool HeadlessContext::initPbuffer(int width, int height) {
     EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
     display_ = display;
+    ++liveContexts()[display];
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
     EGLConfig config = chooseConfig(display, EGL_PBUFFER_BIT);
     if (!config) return false;
@@ -148,7 +168,13 @@ void HeadlessContext::destroy() {
     if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
     if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
     context_ = surface_ = nullptr;
-    display_ = nullptr; // the display stays initialised: other contexts of the process may share it
+    // The display stays initialised while other contexts of the process use it.
+    if (display_ && --liveContexts()[display] <= 0) {
+        liveContexts().erase(display);
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+    display_ = nullptr;
     stencilBits_ = 0;
     surfaceless_ = false;
 }

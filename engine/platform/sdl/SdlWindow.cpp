@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/egl/GraphicsDriverPin.h"
 #include "engine/render/GLStateCache.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
         log("SdlWindow: cannot create a GL ES 2.0 context: %s", SDL_GetError());
         return nullptr;
     }
+    keepGraphicsDriverLoaded(); // SDL unloads EGL as it quits, before the leak check of a sanitizer build
     if (SDL_GL_SetSwapInterval(1) != 0) log("SdlWindow: vsync is not available: %s", SDL_GetError());
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &window->stencilBits_);
     SDL_StopTextInput();

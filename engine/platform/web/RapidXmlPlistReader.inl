@@ -11,6 +11,9 @@ public:
     Reader(std::string& error, const std::string& origin) : error_(error), origin_(origin) {}
 
     std::size_t dropped() const { return dropped_; }
+    /// Where the text stops being well-formed XML (about: line ends are counted as one byte);
+    /// npos when it is well-formed.
+    std::size_t malformedAt() const { return malformedAt_; }
 
     bool readRoot(std::string_view text, const char* wantedRoot, Value& out) {
         // Line ends as XML reads them: "\r\n" and a lone "\r" are "\n" ("&#13;" stays a "\r").
@@ -31,6 +34,7 @@ public:
             document.parse<rapidxml::parse_validate_closing_tags | rapidxml::parse_no_string_terminators>(buffer_.data());
         } catch (const rapidxml::parse_error& e) {
             const auto offset = e.where<char>() ? e.where<char>() - buffer_.data() : 0;
+            malformedAt_ = static_cast<std::size_t>(offset);
             error_ = std::string("not well-formed XML (") + e.what() + " at byte " + std::to_string(offset) + ")";
             return false;
         }
@@ -230,5 +234,6 @@ private:
     const std::string& origin_;
     bool valueFault_ = false;
     std::size_t dropped_ = 0;
+    std::size_t malformedAt_ = std::string_view::npos;
     std::vector<char> buffer_; // the document, parsed in place
 };

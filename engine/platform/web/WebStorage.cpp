@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "engine/platform/web/WebTabLock.h"
+
 namespace engine::web {
 namespace {
 
@@ -52,8 +54,11 @@ EM_JS(int, idbfsFlushesDone, (), { return Module.belvoraStorage ? Module.belvora
 
 } // namespace
 
-void mountLastingFolder(const std::string& folder) { mountIdbfs(folder.c_str()); }
-bool isStorageReady() { return idbfsReady() != 0; }
+void mountLastingFolder(const std::string& folder) {
+    requestTabLock(); // answered while the saved files load: the game then knows whether it may save
+    mountIdbfs(folder.c_str());
+}
+bool isStorageReady() { return idbfsReady() != 0 && isTabLockAnswered(); }
 void flushStorage() { idbfsFlush(); }
 int storageFlushesDone() { return idbfsFlushesDone(); }
 

@@ -16,6 +16,9 @@ struct KnownMessage {
 };
 constexpr KnownMessage kKnownMessages[] = {
     {game::JNICommon::kSavedToAlbumMessage, "图片已保存到相册啦！"},
+    {game::JNICommon::kPictureNotSavedMessage, "哎呀！这次没能保存图片，请找大人帮帮忙吧。"},
+    {game::JNICommon::kStarsNotSavedMessage, "哎呀！这次没能保存你的星星，请找大人帮帮忙吧。"},
+    {game::JNICommon::kOtherCopyOpenMessage, "游戏已经在别的地方打开啦！去那里玩，星星和图片才能保存哦。"},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/data/SettingsStore.h"
 #include "engine/device/Device.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/egl/HeadlessContext.h"
 #include "engine/render/TextureCache.h"
@@ -73,6 +74,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+    engine::FileFaults::clear();
     resetGameState();
     engine::Director::instance().reset();
     engine::TextureCache::instance().removeAll();
