@@ -7,14 +7,16 @@ import http from 'node:http';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+                '.jpg': 'image/jpeg' };
 
 // Serves `mounts` ({'/': folder, '/scripts/': folder}); resolves to the server and its address.
 export async function serve(mounts) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const route = Object.keys(mounts).filter((m) => url.pathname.startsWith(m)).sort((a, b) => b.length - a.length)[0];
-    const relative = decodeURIComponent(url.pathname.slice(route.length));
+    const relative = decodeURIComponent(url.pathname.slice(route.length)) || 'index.html';
     const file = path.resolve(mounts[route], relative);
     if (!file.startsWith(path.resolve(mounts[route]) + path.sep)) { // nothing outside the served folders
       response.writeHead(403).end();
