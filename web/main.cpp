@@ -82,6 +82,13 @@ EM_JS(void, reportShot, (const char* path, int ok), {
     Module.belvoraRun.shots.push({path : UTF8ToString(path), ok : !!ok});
 });
 
+// The design points the canvas shows (the director's visible rectangle), for tests that touch
+// the canvas where a button is.
+EM_JS(void, reportView, (float x, float y, float width, float height), {
+    const run = Module.belvoraRun = Module.belvoraRun || {shots : []};
+    run.view = {x : x, y : y, width : width, height : height};
+});
+
 // Whether the page has placed the asset pack `name` ("title", "game", or "all") in /assets.
 EM_JS(int, hasAssetPack, (const char* name), {
     return Module.belvoraPacks && Module.belvoraPacks.has(UTF8ToString(name)) ? 1 : 0;
@@ -232,8 +239,15 @@ private:
             return false;
         }
         limitCanvas();
+        reportVisible();
         last_ = std::chrono::steady_clock::now();
         return true;
+    }
+
+    void reportVisible() {
+        const Director& director = Director::instance();
+        reportView(director.visibleOrigin().x, director.visibleOrigin().y, director.visibleSize().width,
+                   director.visibleSize().height);
     }
 
     // Sizes the backing store to at most kMaxPixelsPerPoint device pixels per design point (the
@@ -340,7 +354,10 @@ private:
             desktop::dispatchPlatformEvent(e, hostInput_);
             resized = resized || e.type == PlatformEventType::Resized;
         }
-        if (resized) limitCanvas();
+        if (resized) {
+            limitCanvas();
+            reportVisible();
+        }
     }
 
     void collectShots() {

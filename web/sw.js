@@ -2,7 +2,8 @@
 // cleanly. Installing caches every file of its build (those the page already put in the cache
 // are only checked), each checked against its size and SHA-256; a file that does not arrive
 // whole fails the install, and the build before stays. The new build takes over once no page
-// of the old one is open (the browser's rule for a waiting worker); then the old cache goes.
+// of the old one is open (the browser's rule for a waiting worker), or when a page that is
+// just starting asks for it (web/shell.html); then the old cache goes.
 // The build table is filled in by web/make_page.py.
 const BUILD = {{BUILD}};
 const CACHE = "belvora-" + BUILD.version;
@@ -38,6 +39,10 @@ self.addEventListener("install", (event) => {
     const names = Object.keys(BUILD.files).filter((name) => !ON_DEMAND.includes(name));
     await Promise.all(names.map((name) => keep(cache, name)));
   })());
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
