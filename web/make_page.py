@@ -3,8 +3,13 @@
 each with the build's table of files (size and SHA-256 of each, and a version named after all of
 them), and puts the manifest and the icons beside them.
 
+A file that gzip makes a tenth smaller or more (the code, the title's pack with its fonts and data
+files) also goes beside itself as NAME.gz, named in the table ("gzip": the compressed file's name):
+the page fetches that and unpacks it itself, so that any static server sends the small one.
+
 usage: make_page.py BUILD_FOLDER WEB_SOURCES ICON_FOLDER
 """
+import gzip
 import hashlib
 import json
 import os
@@ -23,6 +28,24 @@ def describe(folder, names):
             data = f.read()
         files[name] = {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
     return files
+
+
+def add_gzipped(folder, files):
+    """Writes NAME.gz beside each file that gzip makes at least a tenth smaller; names it in `files`."""
+    for name in list(files):
+        if not name.endswith((".js", ".wasm", ".data")):
+            continue
+        with open(os.path.join(folder, name), "rb") as f:
+            packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
+        target = os.path.join(folder, name + ".gz")
+        if len(packed) > 0.9 * files[name]["size"]:
+            if os.path.exists(target):
+                os.remove(target)
+            continue
+        with open(target, "wb") as f:
+            f.write(packed)
+        files[name]["gzip"] = name + ".gz"
+        files[name + ".gz"] = {"size": len(packed), "sha256": hashlib.sha256(packed).hexdigest()}
 
 
 def version_of(files, templates):
@@ -60,6 +83,7 @@ def main():
 
     shell, worker_template = os.path.join(sources, "shell.html"), os.path.join(sources, "sw.js")
     files = describe(build, PAGE_FILES + [p + ".data" for p in packs])
+    add_gzipped(build, files)
     version = version_of(files, [shell, worker_template])
     page = {"version": version, "packs": packs, "files": files}
     write(os.path.join(build, "index.html"), fill(shell, page))

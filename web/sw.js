@@ -7,8 +7,9 @@
 // The build table is filled in by web/make_page.py.
 const BUILD = {{BUILD}};
 const CACHE = "belvora-" + BUILD.version;
-// Fetched when a page asks for them (the Chinese voices), never before.
-const ON_DEMAND = ["zh.data"];
+// Fetched when a page asks for them, never before: the Chinese voices, and a file's plain form
+// where the page fetches it gzipped.
+const ON_DEMAND = Object.keys(BUILD.files).filter((name) => BUILD.files[name].gzip || name.startsWith("zh.data"));
 
 function urlOf(name) {
   return new URL(name === "index.html" ? name : name + "?v=" + BUILD.files[name].sha256.slice(0, 12), self.location).href;
