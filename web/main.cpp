@@ -76,6 +76,7 @@ EM_JS(void, reportRun, (int frames, int finished, int status), {
 EM_JS(void, reportSceneChange, (), {
     const run = Module.belvoraRun = Module.belvoraRun || {shots : []};
     (run.sceneChanges = run.sceneChanges || []).push(performance.now());
+    if (Module.belvoraSceneChanged) Module.belvoraSceneChanged(run.sceneChanges.length);
 });
 
 EM_JS(void, reportShot, (const char* path, int ok), {
