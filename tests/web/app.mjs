@@ -286,3 +286,20 @@ export async function checkLandscape(browser, origin, out, check) {
     }
   }
 }
+
+// A phone with a notch and a home bar: the game keeps inside the safe area, every button clear.
+export async function checkSafeArea(browser, origin, check) {
+  const context = await phone(browser, { viewport: { width: 390, height: 844 }, pixelRatio: 1 });
+  const page = await context.newPage();
+  try {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.Module && Module.belvoraRun && Module.belvoraRun.startedAt, null, { timeout: 60000 });
+    const box = await canvasBox(page);
+    check(box.top === 47 && box.height === 844 - 47 - 34 && box.left === 0 && box.width === 390,
+          'a notch and a home bar: the game inside the safe area', JSON.stringify(box));
+  } finally {
+    await context.close();
+  }
+}

@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { checkDamagedDownloads, checkInstallAndOffline, checkLandscape, checkThrottledLoad } from './app.mjs';
+import { checkDamagedDownloads, checkInstallAndOffline, checkLandscape, checkSafeArea, checkThrottledLoad } from './app.mjs';
 import { launch, phone, play, plistValue, readFile, serve } from './harness.mjs';
 import { at, decodePng, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
 
@@ -207,6 +207,7 @@ try {
 
   await guarded('the throttled load', () => checkThrottledLoad(browser, origin, out, check));
   await guarded('sideways', () => checkLandscape(browser, origin, out, check));
+  await guarded('the safe area', () => checkSafeArea(browser, origin, check));
   await guarded('installing and offline', () => checkInstallAndOffline(build, out, check));
 } finally {
   await browser.close();
