@@ -276,6 +276,18 @@ export async function checkLandscape(browser, origin, out, check) {
             `${upright.width} x ${upright.height}`);
       check(boxDifference(free, again, box, device.ratio) < 6, 'turned back, her look is as it was',
             boxDifference(free, again, box, device.ratio).toFixed(1));
+      // A pinch and a swipe with two fingers: the page neither zooms nor scrolls.
+      const cdp = await context.newCDPSession(page);
+      const fingers = (spread) => [{ x: 422 - spread, y: 200, id: 1 }, { x: 422 + spread, y: 200, id: 2 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+      for (let spread = 30; spread <= 150; spread += 20)
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(spread).map((p) => ({ ...p, y: 200 + spread })) });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.waitForTimeout(500);
+      const still = await page.evaluate(() => ({ scale: visualViewport.scale, x: scrollX + visualViewport.offsetLeft,
+                                                 y: scrollY + visualViewport.offsetTop }));
+      check(still.scale === 1 && still.x === 0 && still.y === 0, 'a pinch and a two-finger swipe neither zoom nor scroll the page',
+            JSON.stringify(still));
       const stats = await page.evaluate(() => Module.belvoraStats);
       const intervals = (stats && stats.intervals) || [];
       const median = intervals.slice().sort((a, b) => a - b)[intervals.length >> 1];

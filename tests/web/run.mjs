@@ -97,6 +97,7 @@ try {
     expect('the grading pop-up darkens the scene', less(at(copy.shots.grade, 700, 700)[0] + 40, at(copy.shots.cheeks, 700, 700)[0]));
   }
   check(copy.log.some((line) => line.includes('level 0 look meets 3 of 3 checks')), 'level 1 graded 3 of 3');
+  check(copy.errors.length === 0, 'the console has no errors in copy mode', copy.errors.slice(0, 3).join(' | '));
   const afterCopy = await storedText(page, '/data/settings.xml');
   check(plistValue(afterCopy, 'LevelOption_0_starCount') === 3, 'three stars kept', plistValue(afterCopy, 'LevelOption_0_starCount'));
   check(plistValue(afterCopy, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still recorded after a reload');
@@ -203,6 +204,7 @@ try {
     expect('the rest of the introduction alike', less(differenceIn(zh.shots.present, back.shots.present, 61, 400, 707, 1000), 12));
   }
   check((await readFile(zhPage, '/assets/zh-cn/sound/1.mp3')) !== null, 'the Chinese voices downloaded in Chinese');
+  check(zh.errors.length === 0, 'the console has no errors in Chinese', zh.errors.slice(0, 3).join(' | '));
   await zhContext.close();
 
   await guarded('the throttled load', () => checkThrottledLoad(browser, origin, out, check));
