@@ -3,7 +3,8 @@
 logo splash shows and plays), "title" (the title screen, its pop-ups, the curtain, the data files
 and fonts), "game" (everything else) and "zh" (the Chinese voices, fetched only on a Chinese
 device). The native build's asset folder is copied without the build's own files and the art
-generator's contact sheets, the Chinese font cut down to the characters the game's texts use.
+generator's contact sheets, the Chinese font cut down to the characters the game's texts use, the
+PNG pictures recompressed losslessly by optipng (a tenth smaller).
 
 Each pack NAME.data starts with "BLVP", the length of its table (4 bytes, little-endian) and the
 table (JSON: [path under /assets, offset after the table, size] per file), then holds its files
@@ -13,6 +14,7 @@ as logo.jpg, for its loading screen and backdrop.
 
 usage: pack_assets.py NATIVE_ASSETS STAGING_FOLDER OUT_FOLDER GAME_SOURCES
 """
+import concurrent.futures
 import fnmatch
 import json
 import os
@@ -71,6 +73,22 @@ def cut_font(source, target, used):
     os.remove(text_file)
 
 
+def optimise_pictures(folder):
+    """Recompresses every PNG under `folder` losslessly, in parallel; skipped (with a line) when
+    optipng is missing."""
+    if not shutil.which("optipng"):
+        print("pack_assets: no optipng (scripts/setup installs it): the pictures are packed as drawn")
+        return
+    pictures = [os.path.join(folder, p) for p in asset_paths(folder) if p.endswith(".png")]
+    before = sum(os.path.getsize(p) for p in pictures)
+    batches = [pictures[i:i + 8] for i in range(0, len(pictures), 8)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for _ in pool.map(lambda batch: subprocess.run(["optipng", "-quiet", "-o2"] + batch, check=True), batches):
+            pass
+    after = sum(os.path.getsize(p) for p in pictures)
+    print("pack_assets: %d pictures recompressed: %d -> %d bytes" % (len(pictures), before, after))
+
+
 def pack_of(path):
     for name, patterns in PACKS:
         if any(fnmatch.fnmatchcase(path, p) for p in patterns):
@@ -125,6 +143,7 @@ def main():
         cut_font(font, os.path.join(staging, CJK_FONT), used)
         print("pack_assets: the Chinese font keeps %d characters: %d -> %d bytes"
               % (len(used), os.path.getsize(font), os.path.getsize(os.path.join(staging, CJK_FONT))))
+    optimise_pictures(staging)
     os.makedirs(out, exist_ok=True)
     write_packs(staging, out)
     for page_name, asset in PAGE_PICTURES.items():
