@@ -100,8 +100,8 @@ EM_JS(void, showPageProblem, (const char* kind), {
     if (Module.belvoraShowProblem) Module.belvoraShowProblem(UTF8ToString(kind));
 });
 
-// Frame statistics on the browser's clock, for ?stats=1: the interval between this frame and
-// the one before, the time the game's frame took, the canvas's size.
+// Frame statistics on the browser's clock, for ?stats=1: the interval between this browser frame
+// and the one before, the time the game took in it, the canvas's size.
 EM_JS(void, reportFrameTimes, (double intervalMs, double workMs, int width, int height), {
     const stats = Module.belvoraStats = Module.belvoraStats || {intervals : [], work : []};
     if (intervalMs > 0) stats.intervals.push(intervalMs);
@@ -159,6 +159,15 @@ public:
             gameStarted_ = true;
         }
         if (finished_) return;
+        const double begin = emscripten_get_now();
+        playBrowserFrame();
+        if (!options_.statsPath.empty()) noteBrowserFrame(begin, emscripten_get_now() - begin);
+    }
+
+private:
+    // One browser frame's share of the game: one frame on the real clock, or as many fixed-step
+    // frames of a script as fit in kScriptBudgetMs.
+    void playBrowserFrame() {
         handleEvents();
         if (!player_) {
             frame(nowDt());
@@ -179,7 +188,16 @@ public:
                  kScriptBudgetMs);
     }
 
-private:
+    // Frame statistics on the browser's clock (?stats=1): the interval since the browser's last
+    // frame and the time the game took in this one.
+    void noteBrowserFrame(double beganAt, double workMs) {
+        const double interval = lastFrameAt_ > 0 ? beganAt - lastFrameAt_ : 0;
+        lastFrameAt_ = beganAt;
+        if (interval > 0) intervals_.push_back(interval);
+        const PixelSize size = context_->drawableSize();
+        reportFrameTimes(interval, workMs, size.width, size.height);
+    }
+
     bool loadScript() {
         if (options_.scriptPath.empty()) return true;
         std::optional<std::string> text = FileUtils::instance().readText(options_.scriptPath);
@@ -277,7 +295,6 @@ private:
 
     void frame(float hostDt) {
         Director& director = Director::instance();
-        const double now = emscripten_get_now();
         if (desktop::HostServices* host = desktop::hostServices()) host->update(hostDt);
         const auto begin = std::chrono::steady_clock::now();
         director.mainLoop();
@@ -285,13 +302,6 @@ private:
         const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         // The browser has no clock of a thread's own time: the game's frame is all main-thread work.
         stats_.addFrame(wallMs, wallMs, screen_->lastFrameStats().drawCalls);
-        if (!options_.statsPath.empty()) {
-            const PixelSize size = context_->drawableSize();
-            const double interval = lastFrameAt_ > 0 ? now - lastFrameAt_ : 0;
-            if (interval > 0) intervals_.push_back(interval);
-            reportFrameTimes(interval, wallMs, size.width, size.height);
-        }
-        lastFrameAt_ = now;
         stats_.countFrameRun();
         ++frames_;
         if (director.runningScene() != lastScene_) {
