@@ -48,9 +48,9 @@ self.addEventListener("message", (event) => {
 
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
+    await self.clients.claim(); // a page waiting to start on this build goes on at once
     for (const key of await caches.keys())
       if (key.startsWith("belvora-") && key !== CACHE) await caches.delete(key);
-    await self.clients.claim();
   })());
 });
 
