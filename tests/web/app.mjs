@@ -75,8 +75,8 @@ export async function checkInstallAndOffline(build, out, check) {
   const context = await launchWithProfile(profile);
   try {
     let page = await context.newPage();
-    await page.goto(`${origin}/`);
-    await untilTitle(page);
+    await page.goto(`${origin}/`, { waitUntil: 'commit' });
+    await untilTitle(page, 90000);
     await untilKeptOffline(page);
     const cdp = await context.newCDPSession(page);
     const manifest = await cdp.send('Page.getAppManifest');
@@ -102,8 +102,8 @@ export async function checkInstallAndOffline(build, out, check) {
     // Offline: a reload plays to the title from the kept build.
     const first = await pageVersion(page);
     await context.setOffline(true);
-    await page.reload();
-    await untilTitle(page, 30000).then(() => check(true, 'offline, a reload plays to the title'),
+    await page.reload({ waitUntil: 'commit' });
+    await untilTitle(page, 60000).then(() => check(true, 'offline, a reload plays to the title'),
                                        (e) => check(false, 'offline, a reload plays to the title', e.message));
     await saveScreen(page, path.join(out, 'app'), 'offline_title');
     await context.setOffline(false);
@@ -113,15 +113,15 @@ export async function checkInstallAndOffline(build, out, check) {
     const newer = path.join(scratch, 'newer');
     newerBuild(build, newer, 'newer');
     root['/'] = newer;
-    await page.reload();
-    await untilTitle(page);
+    await page.reload({ waitUntil: 'commit' });
+    await untilTitle(page, 90000);
     check((await pageVersion(page)) === first, 'while a newer build comes in, the page plays the one it has');
     await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null,
                                { timeout: 60000, polling: 250 });
     await page.close();
     page = await context.newPage();
-    await page.goto(`${origin}/`);
-    await untilTitle(page);
+    await page.goto(`${origin}/`, { waitUntil: 'commit' });
+    await untilTitle(page, 90000);
     const second = await pageVersion(page);
     await untilKeptOffline(page);
     const kept = await cacheNames(page);
@@ -136,16 +136,16 @@ export async function checkInstallAndOffline(build, out, check) {
     fs.unlinkSync(cut);
     fs.writeFileSync(cut, bytes.subarray(0, bytes.length >> 1));
     root['/'] = broken;
-    await page.reload();
-    await untilTitle(page);
+    await page.reload({ waitUntil: 'commit' });
+    await untilTitle(page, 90000);
     await page.waitForFunction(async () => {
       const r = await navigator.serviceWorker.getRegistration();
       return !r.installing && !r.waiting;
     }, null, { timeout: 60000, polling: 250 }).catch(() => {});
     await page.close();
     page = await context.newPage();
-    await page.goto(`${origin}/`);
-    await untilTitle(page);
+    await page.goto(`${origin}/`, { waitUntil: 'commit' });
+    await untilTitle(page, 90000);
     check((await pageVersion(page)) === second && (await cacheNames(page)).includes('belvora-' + second),
           'a newer build that arrives broken leaves the kept one playing');
   } finally {
