@@ -1,6 +1,7 @@
 #include "game/app/LaunchScene.h"
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/files/AssetPacks.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
 #include "engine/scene/Director.h"
@@ -35,6 +36,11 @@ bool LaunchScene::init() {
 }
 
 void LaunchScene::showHomeScene() {
+    // In a browser the title's pictures may still be on their way: the logo stays until they come.
+    if (!engine::hasPackArrived(kTitlePack)) {
+        scheduleOnce("showHomeScene", [this](float) { showHomeScene(); }, kPackWaitSeconds);
+        return;
+    }
     engine::Scene* home = HomePageScene::initScene();
     engine::Director::instance().replaceScene(
         engine::TransitionFade::create(kFadeSeconds, home, engine::Color3B{255, 255, 255}));

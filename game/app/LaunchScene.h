@@ -15,6 +15,10 @@ public:
     static constexpr float kLogoSeconds = 3.0f;
     /// Seconds of the fade through white to the next scene.
     static constexpr float kFadeSeconds = 1.0f;
+    /// The asset pack the title needs (engine/files/AssetPacks.h), and how often the logo looks
+    /// again while it is on its way.
+    static constexpr const char* kTitlePack = "title";
+    static constexpr float kPackWaitSeconds = 0.1f;
 
     /// A new scene holding one initialised LaunchScene layer.
     static engine::Scene* initScene();

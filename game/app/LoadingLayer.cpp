@@ -17,6 +17,7 @@
 #include "engine/effects/Armature.h"
 #include "engine/effects/ArmatureAnimation.h"
 #include "engine/effects/ArmatureDataCache.h"
+#include "engine/files/AssetPacks.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -220,6 +221,11 @@ void LoadingLayer::removeCurrentLayer() {
 }
 
 void LoadingLayer::releaseCurrentLayer() {
+    // In a browser the screens' pictures may still be on their way: the animation plays on.
+    if (!hasPackArrived(kScreensPack)) {
+        scheduleOnce("releaseCurrentLayer", [this](float) { releaseCurrentLayer(); }, kPackWaitSeconds);
+        return;
+    }
     TextureCache& textures = TextureCache::instance();
     textures.removeUnusedTextures();
     if (nextLayer_) {

@@ -30,6 +30,10 @@ public:
     static constexpr float kReleaseDelay = 0.1f;
     /// Seconds of loading animation before the next screen is built.
     static constexpr float kLoadingSeconds = 2.5f;
+    /// The asset pack every screen after the title needs (engine/files/AssetPacks.h), and how
+    /// often the curtain looks again while it is on its way.
+    static constexpr const char* kScreensPack = "game";
+    static constexpr float kPackWaitSeconds = 0.1f;
     /// Seconds from building the next screen to removing the loading layer.
     static constexpr float kRemoveDelay = 0.35f;
     /// The armature file and name of the loading animation.

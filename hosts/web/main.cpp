@@ -1,6 +1,8 @@
 // The browser host: the game on a page, driven by the browser's frame callback. The page's
 // query sets the run (see hosts/web/shell.html); the options are the desktop runner's own.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/files/AssetPacks.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SafeFile.h"
 #include "engine/nodes/Label.h"
@@ -46,6 +49,9 @@ using namespace engine;
 using hosts::RunnerOptions;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The art holds about one texel per design point: a backing store finer than this many device
+// pixels per point adds pixels to fill and no detail (the browser scales the canvas up).
+constexpr double kMaxPixelsPerPoint = 1.5;
 // A scripted run plays as many fixed-step frames as fit in this much of each browser frame.
 constexpr double kScriptBudgetMs = 40.0;
 const char* const kDataFolder = "/data";
@@ -70,11 +76,57 @@ EM_JS(void, reportRun, (int frames, int finished, int status), {
 EM_JS(void, reportSceneChange, (), {
     const run = Module.belvoraRun = Module.belvoraRun || {shots : []};
     (run.sceneChanges = run.sceneChanges || []).push(performance.now());
+    if (Module.belvoraSceneChanged) Module.belvoraSceneChanged(run.sceneChanges.length);
 });
 
 EM_JS(void, reportShot, (const char* path, int ok), {
     Module.belvoraRun.shots.push({path : UTF8ToString(path), ok : !!ok});
 });
+
+// The design points the canvas shows (the director's visible rectangle), for tests that touch
+// the canvas where a button is.
+EM_JS(void, reportView, (float x, float y, float width, float height), {
+    const run = Module.belvoraRun = Module.belvoraRun || {shots : []};
+    run.view = {x : x, y : y, width : width, height : height};
+});
+
+// Whether the page has placed the asset pack `name` ("title", "game", or "all") in /assets.
+EM_JS(int, hasAssetPack, (const char* name), {
+    return Module.belvoraPacks && Module.belvoraPacks.has(UTF8ToString(name)) ? 1 : 0;
+});
+
+// The page's message for a problem it can name (web/shell.html): "nowebgl".
+EM_JS(void, showPageProblem, (const char* kind), {
+    if (Module.belvoraShowProblem) Module.belvoraShowProblem(UTF8ToString(kind));
+});
+
+// Frame statistics on the browser's clock, for ?stats=1: the interval between this browser frame
+// and the one before, the time the game took in it, the canvas's size.
+EM_JS(void, reportFrameTimes, (double intervalMs, double workMs, int width, int height), {
+    const stats = Module.belvoraStats = Module.belvoraStats || {intervals : [], work : []};
+    if (intervalMs > 0) stats.intervals.push(intervalMs);
+    stats.work.push(workMs);
+    if (stats.intervals.length > 600) stats.intervals.shift();
+    if (stats.work.length > 600) stats.work.shift();
+    stats.canvas = [ width, height ];
+    if (stats.work.length % 30 != 0) return;
+    const median = (values) => values.length ? values.slice().sort((a, b) => a - b)[values.length >> 1] : 0;
+    let box = document.getElementById("stats");
+    if (!box) {
+        box = document.createElement("div");
+        box.id = "stats";
+        document.body.appendChild(box);
+    }
+    const interval = median(stats.intervals);
+    box.textContent = (interval > 0 ? (1000 / interval).toFixed(1) : "-") + " fps  " + interval.toFixed(1) +
+                      " ms/frame  work " + median(stats.work).toFixed(1) + " ms  " + width + "x" + height;
+});
+
+// Lines of the game's log are routine: the console's log, not its errors.
+void logToConsole(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// A failure of the host itself: the console's errors.
+void logError(const char* text) { std::fprintf(stderr, "belvora: %s\n", text); }
 
 class WebRunner {
 public:
@@ -82,7 +134,10 @@ public:
 
     bool start() {
         context_ = WebCanvasContext::create("#canvas");
-        if (!context_) return false;
+        if (!context_) {
+            showPageProblem("nowebgl");
+            return false;
+        }
         context_->makeCurrent();
         input_ = std::make_unique<WebInput>(*context_);
         EditBox::setKeyboardListener([this](bool open) { input_->setTextInput(open); });
@@ -95,6 +150,8 @@ public:
     void step() {
         if (!gameStarted_) {
             if (!web::isStorageReady()) return; // the saved files are still on their way
+            // A scripted run, or one that starts past the title, plays with every pack in place.
+            if ((!options_.scriptPath.empty() || !options_.scene.empty()) && !hasAssetPack("all")) return;
             if (!startGame()) {
                 finish(1);
                 return;
@@ -102,6 +159,15 @@ public:
             gameStarted_ = true;
         }
         if (finished_) return;
+        const double begin = emscripten_get_now();
+        playBrowserFrame();
+        if (!options_.statsPath.empty()) noteBrowserFrame(begin, emscripten_get_now() - begin);
+    }
+
+private:
+    // One browser frame's share of the game: one frame on the real clock, or as many fixed-step
+    // frames of a script as fit in kScriptBudgetMs.
+    void playBrowserFrame() {
         handleEvents();
         if (!player_) {
             frame(nowDt());
@@ -122,14 +188,23 @@ public:
                  kScriptBudgetMs);
     }
 
-private:
+    // Frame statistics on the browser's clock (?stats=1): the interval since the browser's last
+    // frame and the time the game took in this one.
+    void noteBrowserFrame(double beganAt, double workMs) {
+        const double interval = lastFrameAt_ > 0 ? beganAt - lastFrameAt_ : 0;
+        lastFrameAt_ = beganAt;
+        if (interval > 0) intervals_.push_back(interval);
+        const PixelSize size = context_->drawableSize();
+        reportFrameTimes(interval, workMs, size.width, size.height);
+    }
+
     bool loadScript() {
         if (options_.scriptPath.empty()) return true;
         std::optional<std::string> text = FileUtils::instance().readText(options_.scriptPath);
         if (!text) return false;
         hosts::Script script = hosts::parseScript(*text);
         if (!script.ok) {
-            log("belvora: %s: %s", options_.scriptPath.c_str(), script.error.c_str());
+            std::fprintf(stderr, "belvora: %s: %s\n", options_.scriptPath.c_str(), script.error.c_str());
             return false;
         }
         commands_ = std::move(script.commands);
@@ -176,13 +251,39 @@ private:
         director.setFrameRenderer(screen_.get());
         if (scripted) player_ = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), kFrameSeconds);
 
+        engine::setPackCheck([](const std::string& pack) { return hasAssetPack(pack.c_str()) != 0; });
         app_ = game::createGameApplication();
         if (!app_ || !app_->applicationDidFinishLaunching()) {
-            log("belvora: the game did not start");
+            logError("the game did not start");
             return false;
         }
+        limitCanvas();
+        reportVisible();
         last_ = std::chrono::steady_clock::now();
         return true;
+    }
+
+    void reportVisible() {
+        const Director& director = Director::instance();
+        reportView(director.visibleOrigin().x, director.visibleOrigin().y, director.visibleSize().width,
+                   director.visibleSize().height);
+    }
+
+    // Sizes the backing store to at most kMaxPixelsPerPoint device pixels per design point (the
+    // director's scale at the screen's own resolution says how many it would be).
+    void limitCanvas() {
+        Director& director = Director::instance();
+        const PixelSize size = context_->drawableSize();
+        const double device = WebCanvasContext::devicePixelRatio();
+        const double scale = context_->pixelRatio();
+        if (size.width <= 0 || scale <= 0 || director.viewScaleX() <= 0) return;
+        const double pointsAtDevice = director.viewScaleX() * device / scale; // device pixels per point
+        const double wanted = device * std::min(1.0, kMaxPixelsPerPoint / pointsAtDevice);
+        if (std::abs(wanted - scale) < 0.01 * scale) return;
+        context_->setPixelScale(wanted);
+        if (!context_->fitToPage()) return;
+        const PixelSize fitted = context_->drawableSize();
+        director.setFrameSize({float(fitted.width), float(fitted.height)});
     }
 
     float nowDt() {
@@ -196,11 +297,11 @@ private:
         Director& director = Director::instance();
         if (hosts::HostServices* host = hosts::hostServices()) host->update(hostDt);
         const auto begin = std::chrono::steady_clock::now();
-        const double beginCpuMs = hosts::threadCpuMs();
         director.mainLoop();
         if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
         const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        stats_.addFrame(wallMs, hosts::threadCpuMs() - beginCpuMs, screen_->lastFrameStats().drawCalls);
+        // The browser has no clock of a thread's own time: the game's frame is all main-thread work.
+        stats_.addFrame(wallMs, wallMs, screen_->lastFrameStats().drawCalls);
         stats_.countFrameRun();
         ++frames_;
         if (director.runningScene() != lastScene_) {
@@ -225,7 +326,7 @@ private:
         director.setFrameRenderer(screen_.get());
         app_ = game::createGameApplication();
         if (!app_ || !app_->applicationDidFinishLaunching()) {
-            log("belvora: the game did not start again");
+            logError("the game did not start again");
             finish(1);
         }
     }
@@ -259,7 +360,15 @@ private:
     hosts::ScriptActions scriptActions() { return hosts::scriptActionsFor(hostInput_); }
 
     void handleEvents() {
-        for (const PlatformEvent& e : input_->pollEvents()) hosts::dispatchPlatformEvent(e, hostInput_);
+        bool resized = false;
+        for (const PlatformEvent& e : input_->pollEvents()) {
+            hosts::dispatchPlatformEvent(e, hostInput_);
+            resized = resized || e.type == PlatformEventType::Resized;
+        }
+        if (resized) {
+            limitCanvas();
+            reportVisible();
+        }
     }
 
     void collectShots() {
@@ -276,13 +385,29 @@ private:
         finished_ = true;
         if (!options_.statsPath.empty()) {
             stats_.setTexturePeakBytes(Texture2D::peakBytes());
-            if (!writeFileAtomically(options_.statsPath, stats_.toJson())) status = 1;
+            if (!writeFileAtomically(options_.statsPath, statsJson())) status = 1;
         }
         reportRun(int(frames_), 1, status);
         emscripten_cancel_main_loop();
     }
 
+    // The run's statistics with the intervals between browser frames (the real frame rate).
+    std::string statsJson() const {
+        std::vector<double> sorted = intervals_;
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&](double p) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))]; };
+        const PixelSize size = context_->drawableSize();
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "{\n\"frameIntervalMs\": {\"frames\": %zu, \"median\": %.3f, \"p99\": %.3f},\n"
+                      "\"canvas\": [%d, %d],\n\"run\": ",
+                      sorted.size(), at(0.5), at(0.99), size.width, size.height);
+        return text + stats_.toJson() + "}\n";
+    }
+
     RunnerOptions options_;
+    std::vector<double> intervals_;
+    double lastFrameAt_ = 0;
     std::vector<hosts::ScriptCommand> commands_;
     std::unique_ptr<WebCanvasContext> context_;
     std::unique_ptr<WebInput> input_;
@@ -314,6 +439,7 @@ extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_
 }
 
 int main(int argc, char** argv) {
+    engine::setLogSink(logToConsole);
     RunnerOptions options;
     std::string error;
     if (!hosts::parseRunnerOptions(argc, argv, options, error)) {

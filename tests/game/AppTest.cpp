@@ -8,6 +8,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/device/Device.h"
+#include "engine/files/AssetPacks.h"
 #include "engine/files/DataFolderLock.h"
 #include "engine/files/FileFaults.h"
 #include "engine/files/FileUtils.h"
@@ -102,6 +103,21 @@ TEST_F(AppTest, AfterThreeSecondsTheLogoFadesToTheTitleScene) {
     runFor(1.05);
     EXPECT_FALSE(Director::instance().isInTransition());
     EXPECT_NE(findChild<game::HomePageScene>(Director::instance().runningScene()), nullptr);
+}
+
+// In a browser the title's pictures come after the logo's: the logo stays until they are in.
+TEST_F(AppTest, TheLogoWaitsForTheTitlesPack) {
+    bool arrived = false;
+    engine::setPackCheck([&](const std::string& pack) { return pack != game::LaunchScene::kTitlePack || arrived; });
+    auto app = game::createGameApplication();
+    app->applicationDidFinishLaunching();
+    runFor(6);
+    EXPECT_FALSE(Director::instance().isInTransition());
+    EXPECT_NE(findChild<game::LaunchScene>(Director::instance().runningScene()), nullptr);
+    arrived = true;
+    runFor(0.15);
+    engine::setPackCheck(nullptr);
+    EXPECT_TRUE(Director::instance().isInTransition());
 }
 
 TEST_F(AppTest, MutedMusicOrEffectsKeepTheLogoSilent) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/data/PropertyList.h"
+#include "engine/files/AssetPacks.h"
 #include "engine/files/FileUtils.h"
 #include "engine/effects/Armature.h"
 #include "engine/render/Image.h"
@@ -139,6 +140,24 @@ TEST_F(LoadingLayerTest, TheNewScreenIsFirstDrawnTheFrameAfterItsBuildWhileTheCu
     EXPECT_FALSE(built->isVisible()); // the build's frame draws the curtain alone
     runFrames(1);
     EXPECT_TRUE(built->isVisible()); // drawn as the curtain starts to rise
+}
+
+// In a browser the screens' pictures come in a pack of their own: the curtain stays down, its
+// animation playing, until the pack is in, and the next screen is built 2.5 s after that.
+TEST_F(LoadingLayerTest, TheCurtainWaitsForTheScreensPackBeforeBuilding) {
+    bool arrived = false;
+    engine::setPackCheck([&](const std::string& pack) { return pack != LoadingLayer::kScreensPack || arrived; });
+    LoadingLayer* loading = startChange();
+    runFor(5);
+    EXPECT_EQ(journal_.count("new init after purge") + journal_.count("new init before purge"), 0);
+    EXPECT_EQ(loading->parent(), scene_);
+    const double arrivedAt = now();
+    arrived = true;
+    runFor(3.2);
+    engine::setPackCheck(nullptr);
+    const double built = std::max(journal_.timeOf("new init after purge"), journal_.timeOf("new init before purge"));
+    EXPECT_NEAR(built - arrivedAt, 2.5, LoadingLayer::kPackWaitSeconds + 1.5 / 60);
+    ASSERT_EQ(scene_->children().size(), 1u);
 }
 
 TEST_F(LoadingLayerTest, TheNextScreenIsNotBuiltWhenTheCallerMakesIt) {

@@ -7,14 +7,16 @@ import http from 'node:http';
 import path from 'node:path';
 import { decodePng } from './png.mjs';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+                '.jpg': 'image/jpeg' };
 
 // Serves `mounts` ({'/': folder, '/scripts/': folder}); resolves to the server and its address.
 export async function serve(mounts) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const route = Object.keys(mounts).filter((m) => url.pathname.startsWith(m)).sort((a, b) => b.length - a.length)[0];
-    const relative = decodeURIComponent(url.pathname.slice(route.length));
+    const relative = decodeURIComponent(url.pathname.slice(route.length)) || 'index.html';
     const file = path.resolve(mounts[route], relative);
     if (!file.startsWith(path.resolve(mounts[route]) + path.sep)) { // nothing outside the served folders
       response.writeHead(403).end();
@@ -35,28 +37,57 @@ export async function serve(mounts) {
 
 export const CHROMIUM = process.env.BELVORA_CHROMIUM || '/usr/bin/chromium';
 
+// WebGL on the CPU: SwiftShader through ANGLE, which headless Chromium allows with this flag.
+// Scripted taps are no user gesture, and a browser blocks a new tab opened without one (a real
+// tap gives the page a few seconds to open one): the tests let tabs open.
+const ARGS = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
+              '--disable-popup-blocking'];
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: CHROMIUM,
-    // WebGL on the CPU: SwiftShader through ANGLE, which headless Chromium allows with this flag.
-    // Scripted taps are no user gesture, and a browser blocks a new tab opened without one (a
-    // real tap gives the page a few seconds to open one): the tests let tabs open.
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
-           '--disable-popup-blocking'],
-  });
+  return chromium.launch({ executablePath: CHROMIUM, args: ARGS });
 }
 
-// A phone in portrait: 360 x 640 CSS pixels at `pixelRatio` device pixels each.
-export async function phone(browser, { locale = 'en-US', pixelRatio = 2 } = {}) {
-  return browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: pixelRatio, hasTouch: true,
-                              isMobile: true, locale });
+// A browser with a profile of its own in `folder` (the installability check refuses the
+// throwaway profile of launch()'s contexts), as a phone of `viewport` CSS pixels.
+export async function launchWithProfile(folder, { viewport = { width: 390, height: 844 }, pixelRatio = 3 } = {}) {
+  return chromium.launchPersistentContext(folder, { executablePath: CHROMIUM, args: ARGS, viewport,
+                                                    deviceScaleFactor: pixelRatio, hasTouch: true, isMobile: true });
+}
+
+// A phone in portrait: 360 x 640 CSS pixels at `pixelRatio` device pixels each. Its pages
+// register no service worker (each load fetches the build, and tests can spoil a download).
+export async function phone(browser, { locale = 'en-US', pixelRatio = 2, viewport = { width: 360, height: 640 } } = {}) {
+  return browser.newContext({ viewport, deviceScaleFactor: pixelRatio, hasTouch: true, isMobile: true, locale,
+                              serviceWorkers: 'block' });
+}
+
+// Resolves once the page runs its third scene (logo, fade, title), with its moment in ms.
+export async function untilTitle(page, timeoutMs = 60000) {
+  await page.waitForFunction(() => window.Module && Module.belvoraRun && (Module.belvoraRun.sceneChanges || []).length >= 3,
+                             null, { timeout: timeoutMs, polling: 50 });
+  return page.evaluate(() => Module.belvoraRun.sceneChanges[2]);
+}
+
+// The CSS position on the page of design point (x, y) (origin bottom-left) on the canvas.
+export async function cssPointOf(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const view = Module.belvoraRun.view;
+    return { x: box.left + ((x - view.x) / view.width) * box.width,
+             y: box.top + (1 - (y - view.y) / view.height) * box.height };
+  }, [x, y]);
 }
 
 // Loads the page with `query`, waits for its run to finish and for storage to settle, and
-// returns { status, shots: {name: image}, log, elapsedMs }. Shots are also written to `outDir`.
+// returns { status, shots: {name: image}, log, errors (the console's error lines), elapsedMs }.
+// Shots are also written to `outDir`.
 export async function play(page, origin, query, outDir, timeoutMs = 150000) {
   const log = [];
-  const onConsole = (message) => log.push(message.text());
+  const errors = [];
+  const onConsole = (message) => {
+    log.push(message.text());
+    if (message.type() === 'error') errors.push(message.text());
+  };
   const onError = (error) => log.push('page error: ' + error.message);
   page.on('console', onConsole);
   page.on('pageerror', onError);
@@ -79,7 +110,7 @@ export async function play(page, origin, query, outDir, timeoutMs = 150000) {
       fs.writeFileSync(path.join(outDir, name + '.png'), bytes);
       shots[name] = decodePng(bytes);
     }
-    return { status: run.status, frames: run.frames, shots, log, elapsedMs };
+    return { status: run.status, frames: run.frames, shots, log, errors, elapsedMs };
   } finally {
     page.off('console', onConsole);
     page.off('pageerror', onError);

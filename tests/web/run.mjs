@@ -5,6 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { checkDamagedDownloads, checkInstallAndOffline, checkLandscape, checkSafeArea, checkThrottledLoad } from './app.mjs';
 import { launch, phone, play, plistValue, readFile, serve } from './harness.mjs';
 import { at, decodePng, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
 
@@ -23,6 +24,14 @@ function check(ok, what, detail = '') {
 const more = (value, limit) => [value > limit, `${value.toFixed(1)} > ${limit}`];
 const less = (value, limit) => [value < limit, `${value.toFixed(1)} < ${limit}`];
 function expect(what, [ok, detail]) { check(ok, what, detail); }
+// Runs a group of checks; one that throws (a page that never gets there) fails, the rest go on.
+async function guarded(what, checks) {
+  try {
+    await checks();
+  } catch (e) {
+    check(false, `${what}: the checks ran to their end`, e.message.split('\n')[0]);
+  }
+}
 
 function ranCleanly(name, run, shots, [width, height] = [360, 640]) {
   check(run.status === 0, `${name}: the run finished cleanly`, `status ${run.status}, ${run.frames} frames, ${run.elapsedMs} ms`);
@@ -76,6 +85,7 @@ try {
     expect('the saved photo waits in the tray', more(distance(at(s.photos, 234, 465), at(s.dropped, 234, 465)), 40));
     expect('the photo on the wall in frame 3', more(differenceIn(s.start, s.wall, 345, 670, 500, 830), 15));
   }
+  check(free.errors.length === 0, 'the console has no errors in a whole free-mode run', free.errors.slice(0, 3).join(' | '));
   const settings = await storedText(page, '/data/settings.xml');
   check(plistValue(settings, 'DirectHandle_isPlayedFreeMode') === true, 'free mode recorded as played');
   check(plistValue(await storedText(page, '/data/photosLocation.plist'), 'photo_frame_3') === '1', 'the photo index names frame 3');
@@ -87,9 +97,13 @@ try {
     expect('the grading pop-up darkens the scene', less(at(copy.shots.grade, 700, 700)[0] + 40, at(copy.shots.cheeks, 700, 700)[0]));
   }
   check(copy.log.some((line) => line.includes('level 0 look meets 3 of 3 checks')), 'level 1 graded 3 of 3');
+  check(copy.errors.length === 0, 'the console has no errors in copy mode', copy.errors.slice(0, 3).join(' | '));
   const afterCopy = await storedText(page, '/data/settings.xml');
   check(plistValue(afterCopy, 'LevelOption_0_starCount') === 3, 'three stars kept', plistValue(afterCopy, 'LevelOption_0_starCount'));
   check(plistValue(afterCopy, 'DirectHandle_isPlayedFreeMode') === true, 'free mode still recorded after a reload');
+
+  // Damaged and missing downloads say so; the reload after them still finds the photo and stars.
+  await guarded('damaged downloads', () => checkDamagedDownloads(context, origin, out, check));
 
   // Another reload: the photo is still on the wall and level 1 wears its stars.
   const back = await play(page, origin, { script: '/scripts/web/return.txt', seed: SEED }, path.join(out, 'return'));
@@ -190,7 +204,13 @@ try {
     expect('the rest of the introduction alike', less(differenceIn(zh.shots.present, back.shots.present, 61, 400, 707, 1000), 12));
   }
   check((await readFile(zhPage, '/assets/zh-cn/sound/1.mp3')) !== null, 'the Chinese voices downloaded in Chinese');
+  check(zh.errors.length === 0, 'the console has no errors in Chinese', zh.errors.slice(0, 3).join(' | '));
   await zhContext.close();
+
+  await guarded('the throttled load', () => checkThrottledLoad(browser, origin, out, check));
+  await guarded('sideways', () => checkLandscape(browser, origin, out, check));
+  await guarded('the safe area', () => checkSafeArea(browser, origin, check));
+  await guarded('installing and offline', () => checkInstallAndOffline(build, out, check));
 } finally {
   await browser.close();
   server.close();

@@ -59,12 +59,14 @@ double WebCanvasContext::pixelRatio() const {
 bool WebCanvasContext::fitToPage() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = pixelScale_ > 0 ? pixelScale_ : devicePixelRatio();
     const int width = std::max(1, int(cssWidth * ratio + 0.5));
     const int height = std::max(1, int(cssHeight * ratio + 0.5));
     if (drawableSize() == PixelSize{width, height}) return false;
     emscripten_set_canvas_element_size(selector_.c_str(), width, height);
     return true;
 }
+
+double WebCanvasContext::devicePixelRatio() { return emscripten_get_device_pixel_ratio(); }
 
 } // namespace engine
