@@ -10,7 +10,7 @@ import { cssPointOf, launchWithProfile, phone, serve, untilTitle } from './harne
 import { decodePng } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const WEB_SOURCES = path.join(here, '../../web');
+const WEB_SOURCES = path.join(here, '../../hosts/web');
 const PAGE_FILES = ['index.html', 'index.js', 'index.wasm', 'sw.js', 'logo.jpg', 'manifest.webmanifest', 'packs.json', 'icons'];
 
 async function saveScreen(page, folder, name) {
