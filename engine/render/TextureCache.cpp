@@ -45,6 +45,16 @@ void TextureCache::setPathResolver(PathResolver resolver) { resolver_ = std::mov
 
 std::string TextureCache::resolve(const std::string& name) const { return resolver_ ? resolver_(name) : name; }
 
+Texture2D* TextureCache::addImage(const std::string& name, int coverWidth, int coverHeight) {
+    if (coverWidth > 0 && coverHeight > 0) covers_[name] = {coverWidth, coverHeight};
+    return addImage(name);
+}
+
+TextureCache::Cover TextureCache::coverFor(const std::string& name) const {
+    const auto it = covers_.find(name);
+    return it == covers_.end() ? Cover{} : it->second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     // Cache hits are noted too: pictures uploaded ahead of a build are still part of it.
     if (recording_ && std::find(recorded_.begin(), recorded_.end(), name) == recorded_.end())
@@ -53,13 +63,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
-        if (decoded && decoded->ok) return addImage(decoded->image, name);
+        if (decoded && decoded->ok) return addDecoded(*decoded, name);
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
     const std::string path = resolve(name);
+    const Cover cover = coverFor(name);
     Image image;
-    if (path.empty() || !image.loadFile(path)) {
+    if (path.empty() || !image.loadFile(path, cover.width, cover.height)) {
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
@@ -75,6 +86,13 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     }
     textures_[key] = texture;
     return texture;
+}
+
+// A picture prefetched before its name was known to be shown small is shrunk here.
+Texture2D* TextureCache::addDecoded(Decoded& decoded, const std::string& name) {
+    const Cover cover = coverFor(name);
+    decoded.image.shrinkToCover(cover.width, cover.height);
+    return addImage(decoded.image, name);
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
@@ -99,6 +117,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAll() {
     dropPrefetched();
     textures_.clear();
+    covers_.clear();
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
@@ -109,6 +128,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
 #endif
     struct Job {
         std::string path;
+        Cover cover;
         std::promise<std::shared_ptr<Decoded>> result;
     };
     struct Queue {
@@ -120,7 +140,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
         if (textures_.count(name) || prefetched_.count(name)) continue;
         const std::string path = resolve(name);
         if (path.empty()) continue; // the real load reports it
-        Job job{path, {}};
+        Job job{path, coverFor(name), {}};
         prefetched_[name] = job.result.get_future();
         queue->jobs.push_back(std::move(job));
     }
@@ -132,7 +152,8 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
             lowerThisThreadsPriority();
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
                 auto decoded = std::make_shared<Decoded>();
-                decoded->ok = decoded->image.loadFile(queue->jobs[i].path);
+                const Job& job = queue->jobs[i];
+                decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
                 if (decoded->ok) decoded->image.premultiply();
                 queue->jobs[i].result.set_value(std::move(decoded));
             }
@@ -167,7 +188,7 @@ size_t TextureCache::uploadPrefetched(size_t count) {
         it = prefetched_.erase(it);
         ++uploaded;
         if (!decoded || !decoded->ok) log("TextureCache: cannot load picture '%s'", name.c_str());
-        else addImage(decoded->image, name);
+        else addDecoded(*decoded, name);
     }
     return uploaded;
 }

@@ -194,6 +194,27 @@ TEST_F(TextureCacheTest, PrefetchedPicturesUploadAheadOneCallAtATimeAndStillCoun
     EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "c.png"}));
 }
 
+TEST_F(TextureCacheTest, APictureShownSmallIsDecodedSmallAlsoWhenPrefetched) {
+    TextureCache& cache = TextureCache::instance();
+    Image big(1308, 970);
+    big.fill({40, 80, 120, 255});
+    ASSERT_TRUE(big.saveToFile((folder_ / "big.jpg").string()));
+    ASSERT_TRUE(big.saveToFile((folder_ / "big.png").string()));
+    Texture2D* photo = cache.addImage("big.jpg", 327, 485);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->pixelWidth(), 654);
+    EXPECT_EQ(photo->pixelHeight(), 485);
+    EXPECT_EQ(cache.addImage("big.jpg"), photo);
+
+    // Once the name is known to be shown small, a prefetch decodes it small as well; a picture
+    // prefetched before that is shrunk when it is asked for.
+    cache.removeTextureForKey("big.jpg");
+    cache.prefetch({"big.jpg", "big.png"});
+    EXPECT_EQ(cache.addImage("big.jpg")->pixelHeight(), 485);
+    EXPECT_EQ(cache.addImage("big.png", 327, 485)->pixelHeight(), 485);
+    EXPECT_EQ(cache.textureForKey("big.png")->pixelWidth(), 654);
+}
+
 // What a texture knows about its clear texels, from a picture or from what was drawn into it.
 TEST_F(Texture, VisibleRectangleAndOpacityFollowThePixels) {
     struct Case {
