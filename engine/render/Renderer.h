@@ -21,6 +21,7 @@ struct FrameStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
     unsigned triangles = 0; ///< triangles queued through drawTriangles
+    unsigned hiddenBatches = 0; ///< batches drawn only beside an opaque picture (see hideUntil)
 };
 
 /// Queues quads and triangles and sends runs with the same texture, program and blend as one
@@ -98,6 +99,17 @@ public:
     /// first. `opaque` sets every alpha to 255, as a screenshot wants.
     Image readFramebuffer(const Viewport& pixels, bool opaque = true);
 
+    /// Hiding what an opaque picture covers: `occluder` (any pointer naming it; a sprite passes
+    /// itself) will be drawn later in this frame's screen pass, without blending and unclipped,
+    /// over every pixel outside `shown` (pixels, origin bottom-left). Until it says so with
+    /// `reachOccluder`, screen-pass batches are drawn inside `shown` only: what they would put
+    /// elsewhere is painted over anyway. Canvases are drawn in full. Ends with the frame.
+    void hideUntil(const void* occluder, const Viewport& shown);
+    /// Called by a node as it draws: when it is the occluder, what follows is drawn everywhere.
+    void reachOccluder(const void* node);
+    /// True while screen-pass batches are drawn inside the shown part only.
+    bool isHiding() const { return occluder_ != nullptr; }
+
     /// Statistics of the frame under way.
     const FrameStats& frameStats() const { return stats_; }
     /// Statistics of the last finished frame.
@@ -147,6 +159,8 @@ private:
     bool writingStencil_ = false;
     float stencilAlphaThreshold_ = 1;
     std::vector<TargetState> targets_;
+    const void* occluder_ = nullptr; ///< see hideUntil
+    Viewport shown_;
     FrameStats stats_, lastStats_;
     FramePrefixCache prefixCache_;
 };
