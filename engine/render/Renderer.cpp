@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/RenderTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,6 +406,7 @@ bool Renderer::quadCoversTarget(const Vec2 (&corners)[4]) const {
 
 void Renderer::beginStencilClip(bool inverted, float alphaThreshold) {
     flush();
+    if (!targets_.empty() && targets_.back().canvas) targets_.back().canvas->attachStencil();
     const int activeLevels = __builtin_popcount(activeStencilMask());
     StencilLevel level{inverted, activeLevels < kStencilBits};
     if (!level.active) log("Renderer: stencil clips nest deeper than %d levels; the inner ones clip nothing", kStencilBits);
@@ -439,11 +441,13 @@ void Renderer::endStencilClip() {
     applyStencilState();
 }
 
-void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture) {
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                           RenderTarget* canvas) {
     flush();
     if (texture) texture->markContentChanged();
     TargetState saved;
     saved.texture = texture;
+    saved.canvas = canvas;
     saved.width = width;
     saved.height = height;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved.framebuffer);

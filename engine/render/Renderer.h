@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class RenderTarget;
+
 /// What one frame sent to GL.
 struct FrameStats {
     unsigned drawCalls = 0;
@@ -89,9 +91,10 @@ public:
     /// Redirects drawing into framebuffer `framebuffer` of `width` × `height` pixels with
     /// `projection` (flushing first). Clips of the outer target are suspended. Nests.
     /// When `texture` (the texture behind `framebuffer`) is given, its visible rectangle grows
-    /// with every quad and triangle drawn that can leave colour on transparent black.
+    /// with every quad and triangle drawn that can leave colour on transparent black. `canvas`,
+    /// when given, is asked for its stencil buffer as the first clip begins in it.
     void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection,
-                     Texture2D* texture = nullptr);
+                     Texture2D* texture = nullptr, RenderTarget* canvas = nullptr);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
 
@@ -129,6 +132,7 @@ private:
         std::vector<StencilLevel> stencilLevels;
         bool writingStencil = false;
         Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
+        RenderTarget* canvas = nullptr;
         int width = 0, height = 0;
     };
     using Segment = VertexRun;

@@ -9,6 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -109,9 +112,18 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::removeUnusedTextures() {
+    size_t removed = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        it = it->second->referenceCount() == 1 ? textures_.erase(it) : std::next(it);
+        if (it->second->referenceCount() == 1) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            it = std::next(it);
+        }
     }
+#if defined(__GLIBC__)
+    if (removed > 0) malloc_trim(0);
+#endif
 }
 
 void TextureCache::removeAll() {

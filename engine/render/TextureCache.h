@@ -43,7 +43,9 @@ public:
     /// Drops the texture stored under `key`.
     void removeTextureForKey(const std::string& key);
     /// Drops every texture nothing but the cache holds. Autoreleased references still waiting in
-    /// the pool count as holders until it drains.
+    /// the pool count as holders until it drains. The heap memory this frees goes back to the
+    /// system (the renderer otherwise keeps freed memory for reuse): a screen change is when the
+    /// most is freed, and what the next screen needs is allocated afresh.
     void removeUnusedTextures();
     /// Drops every texture (and every prefetched picture), and forgets the sizes names are shown at.
     void removeAll();
