@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <thread>
 
@@ -30,12 +32,59 @@ void lowerThisThreadsPriority() {
 #endif
 }
 
+// Decoded pictures wait in memory until the game thread uploads them, a few a frame: the
+// workers stop decoding ahead while this many bytes wait, so that a screen's pictures are not
+// all held twice (decoded and uploaded) at the peak of a screen change.
+constexpr size_t kDecodedBytesAhead = 12u << 20;
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 } // namespace
+
+struct TextureCache::DecodeBudget {
+    std::mutex mutex;
+    std::condition_variable room;
+    size_t waiting = 0;     ///< bytes decoded and not yet uploaded or dropped
+    bool unlimited = false; ///< someone waits for a picture: decode on regardless
+
+    // Blocks until a picture may be decoded.
+    void waitForRoom() {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return unlimited || waiting < kDecodedBytesAhead; });
+    }
+    void add(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting += bytes;
+    }
+    void release(size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            waiting -= std::min(waiting, bytes);
+        }
+        room.notify_all();
+    }
+    void setUnlimited(bool on) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            unlimited = on;
+        }
+        room.notify_all();
+    }
+};
 
 struct TextureCache::Decoded {
     Image image;
     bool ok = false;
+    std::shared_ptr<DecodeBudget> budget; ///< given back the image's bytes when this goes
+    ~Decoded() {
+        if (budget) budget->release(image.byteSize());
+    }
 };
+
+TextureCache::TextureCache() : budget_(std::make_shared<DecodeBudget>()) {}
 
 TextureCache::~TextureCache() { dropPrefetched(); }
 
@@ -64,6 +113,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
+        if (!isReady(it->second)) budget_->setUnlimited(true); // never wait on a worker that waits
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
         if (decoded && decoded->ok) return addDecoded(*decoded, name);
@@ -160,27 +210,22 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
     for (size_t w = 0; w < workers; ++w) {
-        workers_.push_back(std::async(std::launch::async, [queue] {
+        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_] {
             lowerThisThreadsPriority();
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
+                budget->waitForRoom();
                 auto decoded = std::make_shared<Decoded>();
                 const Job& job = queue->jobs[i];
                 decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
                 if (decoded->ok) decoded->image.premultiply();
+                budget->add(decoded->image.byteSize());
+                decoded->budget = budget;
                 queue->jobs[i].result.set_value(std::move(decoded));
             }
         }));
     }
 }
 
-namespace {
-
-template <typename T>
-bool isReady(const std::future<T>& future) {
-    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-} // namespace
 
 size_t TextureCache::decodedCount() const {
     size_t ready = 0;
@@ -206,9 +251,11 @@ size_t TextureCache::uploadPrefetched(size_t count) {
 }
 
 void TextureCache::dropPrefetched() {
+    budget_->setUnlimited(true); // the workers finish what they hold; nobody uploads it
     for (std::future<void>& worker : workers_) worker.wait();
     workers_.clear();
     prefetched_.clear();
+    budget_->setUnlimited(false);
 }
 
 void TextureCache::startRecording() {

@@ -52,7 +52,9 @@ public:
 
     /// Starts decoding pictures `names` on worker threads, premultiplied, so that `addImage(name)`
     /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
-    /// or being decoded are skipped. GL is never touched off the calling thread.
+    /// or being decoded are skipped. GL is never touched off the calling thread. The workers
+    /// keep no more than about 12 MB of decoded pictures waiting for their upload (more while
+    /// `addImage` waits for one).
     void prefetch(const std::vector<std::string>& names);
     /// Makes textures of up to `count` prefetched pictures whose decode has finished, so that a
     /// later `addImage(name)` finds them cached. Never waits for a decode. Returns how many it
@@ -78,10 +80,11 @@ public:
 
 private:
     struct Decoded;
+    struct DecodeBudget;
     struct Cover {
         int width = 0, height = 0;
     };
-    TextureCache() = default;
+    TextureCache();
     std::string resolve(const std::string& name) const;
     Cover coverFor(const std::string& name) const;
     Texture2D* addDecoded(Decoded& decoded, const std::string& name);
@@ -91,6 +94,7 @@ private:
     std::map<std::string, Cover> covers_; ///< names decoded no larger than needed to cover these
     std::map<std::string, std::future<std::shared_ptr<Decoded>>> prefetched_;
     std::vector<std::future<void>> workers_;
+    std::shared_ptr<DecodeBudget> budget_;
     bool recording_ = false;
     std::vector<std::string> recorded_;
 };
