@@ -35,19 +35,17 @@ bool drawnUnclipped(const Node& node) {
 
 constexpr float kCentreMargin = 1.f / 64;
 
-// The pixels a band from one edge across the whole screen leaves shown (empty: not such a band);
-// the band holds columns x0 to x1 and rows y0 to y1 (ends excluded).
-Viewport shownBeside(int x0, int y0, int x1, int y1, int width, int height) {
-    if (x0 <= 0 && x1 >= width) {
-        if (y0 <= 0 && y1 >= height) return {0, 0, 1, 1}; // all hidden: one pixel, painted over too
-        if (y1 >= height && y0 > 0) return {0, 0, width, y0};
-        if (y0 <= 0 && y1 < height) return {0, y1, width, height - y1};
-    }
-    if (y0 <= 0 && y1 >= height) {
-        if (x1 >= width && x0 > 0) return {0, 0, x0, height};
-        if (x0 <= 0 && x1 < width) return {x1, 0, width - x1, height};
-    }
-    return {};
+// Whether columns x0 to x1 and rows y0 to y1 (ends excluded) are a band from one edge across the
+// whole screen, and what they leave shown: one rectangle, or nothing when they cover it all.
+bool bandLeaves(int x0, int y0, int x1, int y1, int width, int height, Viewport& shown) {
+    shown = {};
+    const bool acrossWidth = x0 <= 0 && x1 >= width, acrossHeight = y0 <= 0 && y1 >= height;
+    if (acrossWidth && acrossHeight) return true;
+    if (acrossWidth && y1 >= height && y0 > 0) shown = {0, 0, width, y0};
+    else if (acrossWidth && y0 <= 0 && y1 < height) shown = {0, y1, width, height - y1};
+    else if (acrossHeight && x1 >= width && x0 > 0) shown = {0, 0, x0, height};
+    else if (acrossHeight && x0 <= 0 && x1 < width) shown = {x1, 0, width - x1, height};
+    return shown.width > 0 && shown.height > 0;
 }
 
 } // namespace
@@ -67,6 +65,7 @@ void SceneRenderer::hideWhatAnOpaqueSpriteCovers(Scene& scene, const Rect& visib
     const float toPixelsY = float(pixels.height) / visible.size.height;
     const Node* occluder = nullptr;
     Viewport shown;
+    bool wholeScreen = false;
     scene.forEachInDrawOrder([&](Node& node) {
         if (typeid(node) != typeid(Sprite)) return; // a subclass may draw otherwise
         const Rect world = static_cast<const Sprite&>(node).opaqueWorldRect(node.worldTransform());
@@ -77,12 +76,12 @@ void SceneRenderer::hideWhatAnOpaqueSpriteCovers(Scene& scene, const Rect& visib
         // Pixels whose centres lie inside by a margin far above the rounding of vertex positions.
         auto first = [](float edge) { return int(std::floor(edge - 0.5f + kCentreMargin)) + 1; };
         auto end = [](float edge) { return int(std::ceil(edge - 0.5f - kCentreMargin)); };
-        const Viewport beside = shownBeside(first(px0), first(py0), end(px1), end(py1), pixels.width, pixels.height);
-        if (beside.width <= 0) return;
+        Viewport beside;
+        if (!bandLeaves(first(px0), first(py0), end(px1), end(py1), pixels.width, pixels.height, beside)) return;
         occluder = &node;
         shown = beside;
+        wholeScreen = beside.width <= 0;
     });
-    const bool wholeScreen = shown.width == 1 && shown.height == 1;
     const void* last = lastOccluder_;
     lastOccluder_ = nullptr;
     if (!occluder || (!wholeScreen && occluder != last)) return;

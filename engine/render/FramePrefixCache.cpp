@@ -144,9 +144,15 @@ void FramePrefixCache::endFrame() {
 bool FramePrefixCache::record(const DrawBatch& batch) {
     if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices)
         return false;
-    // One scissor for the whole opening: the part of the screen its pixels are known in.
-    if (current_.entries.empty()) current_.scissor = batch.scissor;
-    else if (!(batch.scissor == current_.scissor)) return false;
+    // One scissor for the whole opening: the part of the screen its pixels are known in. Batches
+    // covered by the opaque picture that comes next leave nothing, and the opening goes on whole.
+    if (current_.entries.empty()) {
+        current_.scissor = batch.scissor;
+    } else if (!(batch.scissor == current_.scissor)) {
+        const bool coveredBefore = current_.entries.back().coveredLater;
+        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) return false;
+        current_.scissor = {};
+    }
     Entry entry;
     entry.program = batch.program;
     entry.texture = batch.texture;
@@ -155,6 +161,7 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     entry.blend = batch.blend;
     entry.projection = batch.projection;
     entry.scissor = batch.scissor;
+    entry.coveredLater = batch.coveredLater;
     entry.firstVertex = uint32_t(current_.vertices.size());
     entry.vertexCount = uint32_t(batch.vertexCount);
     entry.firstRun = uint32_t(current_.runs.size());
@@ -189,6 +196,7 @@ DrawBatch FramePrefixCache::batchOf(const Record& record, size_t index) const {
     batch.blend = entry.blend;
     batch.projection = entry.projection;
     batch.scissor = entry.scissor;
+    batch.coveredLater = entry.coveredLater;
     batch.vertices = record.vertices.data() + entry.firstVertex;
     batch.vertexCount = entry.vertexCount;
     batch.runs = record.runs.data() + entry.firstRun;
@@ -252,16 +260,18 @@ void FramePrefixCache::takeCopy(size_t count) {
         }
         copy_->setAliasTexParameters();
     }
-    const Viewport area = neededArea();
+    const Viewport area = areaOf(count);
     if (!copyArea(area)) return;
     keptCount_ = count;
     keptArea_ = area;
     ++counts_.copiesTaken;
 }
 
-// The pixels this frame's opening is drawn in: its scissor, or the whole viewport.
-Viewport FramePrefixCache::neededArea() const {
-    return isEmpty(current_.scissor) ? current_.viewport : current_.scissor;
+// The pixels the first `count` batches of this frame are known in: the scissor they were drawn
+// in (the last one's: past a picture covering everything the frame is whole), or the whole viewport.
+Viewport FramePrefixCache::areaOf(size_t count) const {
+    const Viewport& scissor = current_.entries[count - 1].scissor;
+    return isEmpty(scissor) ? current_.viewport : scissor;
 }
 
 // Copies `area` of the framebuffer into the same texels of the copy.
@@ -285,7 +295,7 @@ bool FramePrefixCache::copyArea(const Viewport& area) {
 // In place of the held batches: the copy where it holds their pixels, and the batches themselves
 // where this frame needs more than it holds (then added to the copy).
 void FramePrefixCache::drawCopyAndNewPart() {
-    const Viewport needed = neededArea();
+    const Viewport needed = areaOf(keptCount_);
     if (contains(keptArea_, needed)) {
         drawCopy(needed);
         return;

@@ -28,6 +28,9 @@ struct DrawBatch {
     size_t runCount = 0;
     /// The pixels (origin bottom-left) the batch is drawn in; the whole target when empty.
     Viewport scissor;
+    /// Drawn under an opaque picture that covers the whole target, drawn next: once it is, the
+    /// batch has left nothing.
+    bool coveredLater = false;
 };
 
 /// Most frames of a screen open with the same draw calls as the frame before: the background and
@@ -92,6 +95,7 @@ private:
         BlendFunc blend;
         Mat4 projection;
         Viewport scissor;
+        bool coveredLater = false;
         uint32_t firstVertex = 0, vertexCount = 0, firstRun = 0, runCount = 0;
     };
     struct Record {
@@ -114,7 +118,7 @@ private:
     void takeCopy(size_t count);
     bool copyArea(const Viewport& area);
     void drawCopyAndNewPart();
-    Viewport neededArea() const;
+    Viewport areaOf(size_t count) const;
     void startHolding();
     void stopHolding();
     void drawCopy(const Viewport& area);

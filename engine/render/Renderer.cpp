@@ -233,6 +233,7 @@ void Renderer::submitBatch() {
         const bool screenPass = targets_.empty();
         if (screenPass && occluder_) {
             batch.scissor = shown_;
+            batch.coveredLater = hidingAll_;
             ++stats_.hiddenBatches;
         }
         if (!screenPass || prefixCache_.offer(batch, usesOnlyBuiltinUniforms(batch.program))) drawBatch(batch);
@@ -302,10 +303,11 @@ void Renderer::drawBatch(const DrawBatch& batch) {
 }
 
 void Renderer::hideUntil(const void* occluder, const Viewport& shown) {
-    if (!occluder || !targets_.empty() || shown.width <= 0 || shown.height <= 0 || !prefixCache_.isEnabled()) return;
+    if (!occluder || !targets_.empty() || !prefixCache_.isEnabled()) return;
     submitBatch();
     occluder_ = occluder;
-    shown_ = shown;
+    hidingAll_ = shown.width <= 0 || shown.height <= 0;
+    shown_ = hidingAll_ ? Viewport{viewport_.x, viewport_.y, 1, 1} : shown;
 }
 
 void Renderer::reachOccluder(const void* node) {

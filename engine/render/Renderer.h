@@ -104,9 +104,10 @@ public:
 
     /// Hiding what an opaque picture covers: `occluder` (any pointer naming it; a sprite passes
     /// itself) will be drawn later in this frame's screen pass, without blending and unclipped,
-    /// over every pixel outside `shown` (pixels, origin bottom-left). Until it says so with
-    /// `reachOccluder`, screen-pass batches are drawn inside `shown` only: what they would put
-    /// elsewhere is painted over anyway. Canvases are drawn in full. Ends with the frame.
+    /// over every pixel outside `shown` (pixels, origin bottom-left; empty: over every pixel).
+    /// Until it says so with `reachOccluder`, screen-pass batches are drawn inside `shown` only
+    /// (inside one pixel when nothing is shown): what they would put elsewhere is painted over
+    /// anyway. Canvases are drawn in full. Ends with the frame.
     void hideUntil(const void* occluder, const Viewport& shown);
     /// Called by a node as it draws: when it is the occluder, what follows is drawn everywhere.
     void reachOccluder(const void* node);
@@ -165,6 +166,7 @@ private:
     std::vector<TargetState> targets_;
     const void* occluder_ = nullptr; ///< see hideUntil
     Viewport shown_;
+    bool hidingAll_ = false;
     FrameStats stats_, lastStats_;
     FramePrefixCache prefixCache_;
 };

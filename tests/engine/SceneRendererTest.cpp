@@ -111,7 +111,8 @@ Sprite* patternSprite(int width, int height, uint32_t seed, bool opaque) {
 // the copy of the frame's opening grows as the picture leaves: every frame must still show
 // exactly what drawing every batch everywhere shows.
 TEST_F(SceneRendererTest, PicturesHiddenUnderAnOpaqueCurtainAreLeftOutWithoutChangingAPixel) {
-    const uint32_t seed = std::random_device{}();
+    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
+    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
     std::printf("SceneRendererTest seed %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -160,8 +161,10 @@ TEST_F(SceneRendererTest, PicturesHiddenUnderAnOpaqueCurtainAreLeftOutWithoutCha
         const Image actual = screen_->captureScreen();
         hidden += screen_->lastFrameStats().hiddenBatches;
         ASSERT_EQ(expected.byteSize(), actual.byteSize());
-        ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
-            << "frame " << frame << " differs";
+        size_t firstDiff = 0;
+        while (firstDiff < expected.byteSize() && expected.data()[firstDiff] == actual.data()[firstDiff]) ++firstDiff;
+        ASSERT_EQ(firstDiff, expected.byteSize()) << "frame " << frame << " differs first at pixel ("
+                                                  << firstDiff / 4 % 256 << ", " << firstDiff / 4 / 256 << ")";
     }
     EXPECT_GT(hidden, 200u) << "the curtain hardly hid anything";
     EXPECT_EQ(inFull.renderer().lastFrameStats().hiddenBatches, 0u);
