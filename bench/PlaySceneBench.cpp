@@ -11,7 +11,10 @@
 // presentation ("present_longest_ms"), the start screen that opens the level select
 // ("start_longest_ms"; "level_select_opens_ms" is the longest frame after the curtain, when the
 // level select opens), the presentation again and copy-mode play ("copy_play_longest_ms").
-// "screens_longest_ms" is the longest frame under the curtain of any change. Between the play
+// "screens_longest_ms" is the longest frame under the curtain of any change. For the play frames
+// also "max_ms", and "copies_taken" and "frames_from_copy" (the renderer's copy of the frame's
+// opening: how often it was taken again, how often drawn). "peak_rss_mb" and "texture_peak_mb"
+// are the peaks of the whole run (resident memory, bytes of textures alive). Between the play
 // frames and the rebuild, a finger brushes rouge on a cheek for kPaintFrames frames, as a child
 // paints: "painting_ms_per_frame" (mean) and "painting_median_ms" (a canvas of the princess
 // changes every frame, so her layers cannot all be drawn from the renderer's copy). Then the
@@ -20,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +64,18 @@ std::string assetFolder() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return (exe.parent_path().parent_path() / "assets").string();
+}
+
+// The process's peak resident memory so far (VmHWM), in MiB; 0 where it cannot be read.
+double peakResidentMegabytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kilobytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return kilobytes / 1024;
 }
 
 double frameMs() {
@@ -189,10 +205,15 @@ void BM_PlayScene(benchmark::State& state) {
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
     std::vector<double> curtain, play, painting, foundation, rebuild;
+    unsigned playCopies = 0, playFromCopy = 0;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
+        const FramePrefixCache::Counts before = screen.renderer().framePrefixCache().counts();
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
+        const FramePrefixCache::Counts after = screen.renderer().framePrefixCache().counts();
+        playCopies = after.copiesTaken - before.copiesTaken;
+        playFromCopy = after.framesFromCopy - before.framesFromCopy;
         painting = paintRouge();
         foundation = brushFoundation();
         game::MainGameLayer* shown = nullptr;
@@ -215,6 +236,9 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["ms_per_frame"] = total / double(play.size());
     state.counters["median_ms"] = percentile(play, 0.5);
     state.counters["p99_ms"] = percentile(play, 0.99);
+    state.counters["max_ms"] = *std::max_element(play.begin(), play.end());
+    state.counters["copies_taken"] = playCopies;
+    state.counters["frames_from_copy"] = playFromCopy;
     double paintingTotal = 0;
     for (double ms : painting) paintingTotal += ms;
     state.counters["painting_ms_per_frame"] = paintingTotal / double(painting.size());
@@ -231,6 +255,8 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["start_longest_ms"] = start.underCurtain;
     state.counters["level_select_opens_ms"] = start.after;
     state.counters["copy_play_longest_ms"] = copyPlay.underCurtain;
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+    state.counters["texture_peak_mb"] = double(Texture2D::peakBytes()) / 1e6;
     state.counters["screens_longest_ms"] =
         std::max({*std::max_element(curtain.begin() + 1, curtain.end()), state.counters["rebuild_longest_ms"].value,
                   present.underCurtain, presentAgain.underCurtain, start.underCurtain, copyPlay.underCurtain});

@@ -243,7 +243,26 @@ bool Sprite::trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const {
     return true;
 }
 
+bool Sprite::drawsOpaque(BlendFunc blend) const {
+    return !program_ && texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0 && texture_->isOpaque() &&
+           quad_.bl.color.a == 255 && (blend == BlendFunc::premultiplied() || blend == BlendFunc::straight());
+}
+
+Rect Sprite::opaqueWorldRect(const AffineTransform& nodeToWorld) const {
+    if (textureRect_.size.width <= 0 || textureRect_.size.height <= 0 || !drawsOpaque(blend_)) return {};
+    if (nodeToWorld.b != 0 || nodeToWorld.c != 0) return {};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const V3F_C4B_T2F* v : {&quad_.bl, &quad_.br, &quad_.tl, &quad_.tr}) {
+        const Vec2 p = transformed(nodeToWorld, v->x, v->y);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (!(x1 > x0 && y1 > y0)) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    renderer.reachOccluder(this);
     if (textureRect_.size.width <= 0 || textureRect_.size.height <= 0) return;
     GLProgram* program = shaderProgram();
     if (!program) return;
@@ -258,9 +277,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         if (!(shown == textureRect_)) trimmedQuad(shown, world);
     }
     // An opaque texture under full opacity replaces what is below whatever the alpha blend.
-    if (standard && texture_->isOpaque() && quad_.bl.color.a == 255 &&
-        (blend_ == BlendFunc::premultiplied() || blend_ == BlendFunc::straight()) && !renderer.stencilCountsClearTexels())
-        blend = BlendFunc::opaque();
+    if (drawsOpaque(blend_) && !renderer.stencilCountsClearTexels()) blend = BlendFunc::opaque();
     for (V3F_C4B_T2F* v : {&world.bl, &world.br, &world.tl, &world.tr}) {
         const Vec2 p = transformed(nodeToWorld, v->x, v->y);
         v->x = p.x;

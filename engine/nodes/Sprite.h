@@ -94,6 +94,10 @@ public:
     ///
     /// Raw GL in a custom draw must be followed by `renderer.invalidateState()` (endCustomDraw
     /// does that).
+    /// The world rectangle this sprite paints with opaque texels, without blending, when `draw`
+    /// runs with `nodeToWorld` (an opaque picture at full opacity, the standard program, no
+    /// rotation or skew); empty otherwise. A stencil being drawn is not accounted for.
+    Rect opaqueWorldRect(const AffineTransform& nodeToWorld) const;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     /// Installs, once per process, the texture cache's path resolver that finds picture names
@@ -115,6 +119,8 @@ protected:
     void updateDisplayedColor(Color3B parentColor) override;
 
 private:
+    /// True when draw paints this sprite's texels as they are, replacing what is below.
+    bool drawsOpaque(BlendFunc blend) const;
     void updateTextureCoords();
     void updateVertexColor();
     /// The quad showing only the part `shown` of the texture rectangle (same place, same

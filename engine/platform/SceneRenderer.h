@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/GraphicsContext.h"
 #include "engine/scene/FrameRenderer.h"
 
 namespace engine {
@@ -53,11 +54,14 @@ public:
     void takePendingScreenshots();
 
 private:
+    void hideWhatAnOpaqueSpriteCovers(Scene& scene, const Rect& visible, PixelSize pixels);
+
     GraphicsContext& context_;
     Renderer renderer_;
     Color4F clearColor_{0, 0, 0, 1};
     bool present_ = true;
     uint64_t frames_ = 0;
+    const void* lastOccluder_ = nullptr; ///< the opaque picture the last frame hid under (never read)
     std::vector<std::string> pendingShots_;
     std::vector<std::pair<std::string, bool>> shots_;
 };

@@ -26,6 +26,30 @@ std::vector<FramePrefixCache*>& holdingCaches() {
     return caches;
 }
 
+bool isEmpty(const Viewport& v) { return v.width <= 0 || v.height <= 0; }
+
+bool contains(const Viewport& outer, const Viewport& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// `whole` less `part` when that is one rectangle: `part` lies inside it, across its whole width
+// or height, along one of its edges. Empty when `part` holds all of it or when it is not.
+Viewport rest(const Viewport& whole, const Viewport& part) {
+    if (contains(part, whole)) return {};
+    if (!contains(whole, part)) return {};
+    const int right = whole.x + whole.width, top = whole.y + whole.height;
+    if (part.x == whole.x && part.width == whole.width) {
+        if (part.y == whole.y) return {whole.x, part.y + part.height, whole.width, top - part.y - part.height};
+        if (part.y + part.height == top) return {whole.x, whole.y, whole.width, part.y - whole.y};
+    }
+    if (part.y == whole.y && part.height == whole.height) {
+        if (part.x == whole.x) return {part.x + part.width, whole.y, right - part.x - part.width, whole.height};
+        if (part.x + part.width == right) return {whole.x, whole.y, part.x - whole.x, whole.height};
+    }
+    return {};
+}
+
 double triangleArea(Vec2 a, Vec2 b, Vec2 c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
 }
@@ -37,6 +61,7 @@ void FramePrefixCache::Record::clear() {
     vertices.clear();
     runs.clear();
     framebuffer = -1;
+    scissor = {};
 }
 
 FramePrefixCache::FramePrefixCache(DrawFunction draw) : draw_(std::move(draw)) {
@@ -66,6 +91,7 @@ void FramePrefixCache::setEnabled(bool enabled) {
 void FramePrefixCache::releaseCopy() {
     copy_.reset();
     keptCount_ = 0;
+    keptArea_ = {};
 }
 
 void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor) {
@@ -95,7 +121,7 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
         if (!holding_) return true;
         if (index + 1 < keptCount_) return false;
         stopHolding();
-        drawCopy();
+        drawCopyAndNewPart();
         return false;
     }
     endRepeatedRun();
@@ -118,6 +144,15 @@ void FramePrefixCache::endFrame() {
 bool FramePrefixCache::record(const DrawBatch& batch) {
     if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices)
         return false;
+    // One scissor for the whole opening: the part of the screen its pixels are known in. Batches
+    // covered by the opaque picture that comes next leave nothing, and the opening goes on whole.
+    if (current_.entries.empty()) {
+        current_.scissor = batch.scissor;
+    } else if (!(batch.scissor == current_.scissor)) {
+        const bool coveredBefore = current_.entries.back().coveredLater;
+        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) return false;
+        current_.scissor = {};
+    }
     Entry entry;
     entry.program = batch.program;
     entry.texture = batch.texture;
@@ -125,6 +160,8 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     entry.textureContent = batch.texture ? batch.texture->contentVersion() : 0;
     entry.blend = batch.blend;
     entry.projection = batch.projection;
+    entry.scissor = batch.scissor;
+    entry.coveredLater = batch.coveredLater;
     entry.firstVertex = uint32_t(current_.vertices.size());
     entry.vertexCount = uint32_t(batch.vertexCount);
     entry.firstRun = uint32_t(current_.runs.size());
@@ -158,6 +195,8 @@ DrawBatch FramePrefixCache::batchOf(const Record& record, size_t index) const {
     batch.texture = entry.texture.get();
     batch.blend = entry.blend;
     batch.projection = entry.projection;
+    batch.scissor = entry.scissor;
+    batch.coveredLater = entry.coveredLater;
     batch.vertices = record.vertices.data() + entry.firstVertex;
     batch.vertexCount = entry.vertexCount;
     batch.runs = record.runs.data() + entry.firstRun;
@@ -221,22 +260,62 @@ void FramePrefixCache::takeCopy(size_t count) {
         }
         copy_->setAliasTexParameters();
     }
+    const Viewport area = areaOf(count);
+    if (!copyArea(area)) return;
+    keptCount_ = count;
+    keptArea_ = area;
+    ++counts_.copiesTaken;
+}
+
+// The pixels the first `count` batches of this frame are known in: the scissor they were drawn
+// in (the last one's: past a picture covering everything the frame is whole), or the whole viewport.
+Viewport FramePrefixCache::areaOf(size_t count) const {
+    const Viewport& scissor = current_.entries[count - 1].scissor;
+    return isEmpty(scissor) ? current_.viewport : scissor;
+}
+
+// Copies `area` of the framebuffer into the same texels of the copy.
+bool FramePrefixCache::copyArea(const Viewport& area) {
+    const Viewport& viewport = current_.viewport;
     while (glGetError() != GL_NO_ERROR) {
     }
     GLStateCache::bindTexture(copy_->name());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport.x, viewport.y, viewport.width, viewport.height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x - viewport.x, area.y - viewport.y, area.x, area.y, area.width,
+                        area.height);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         log("FramePrefixCache: copying the framebuffer failed (GL error 0x%x); frames are drawn in full", error);
         releaseCopy();
         enabled_ = false;
-        return;
+        return false;
     }
     copy_->markContentChanged();
-    keptCount_ = count;
-    ++counts_.copiesTaken;
+    return true;
 }
 
-void FramePrefixCache::drawCopy() {
+// In place of the held batches: the copy where it holds their pixels, and the batches themselves
+// where this frame needs more than it holds (then added to the copy).
+void FramePrefixCache::drawCopyAndNewPart() {
+    const Viewport needed = areaOf(keptCount_);
+    if (contains(keptArea_, needed)) {
+        drawCopy(needed);
+        return;
+    }
+    const Viewport added = rest(needed, keptArea_);
+    if (isEmpty(added)) { // the copy holds too little to help: the batches in full, a new copy
+        for (size_t i = 0; i < keptCount_; ++i) draw_(batchOf(current_, i));
+        if (copyArea(needed)) keptArea_ = needed;
+        return;
+    }
+    drawCopy(keptArea_);
+    for (size_t i = 0; i < keptCount_; ++i) {
+        DrawBatch batch = batchOf(current_, i);
+        batch.scissor = added;
+        draw_(batch);
+    }
+    if (copyArea(added)) keptArea_ = needed;
+}
+
+void FramePrefixCache::drawCopy(const Viewport& area) {
     const Color4B white{255, 255, 255, 255};
     const V3F_C4B_T2F quad[4] = {
         {-1, -1, 0, white, 0, 0}, {1, -1, 0, white, 1, 0}, {-1, 1, 0, white, 0, 1}, {1, 1, 0, white, 1, 1}};
@@ -250,6 +329,7 @@ void FramePrefixCache::drawCopy() {
     batch.vertexCount = 4;
     batch.runs = &run;
     batch.runCount = 1;
+    batch.scissor = area == current_.viewport ? Viewport{} : area;
     draw_(batch);
     ++counts_.framesFromCopy;
 }

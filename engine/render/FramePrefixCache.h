@@ -26,6 +26,11 @@ struct DrawBatch {
     size_t vertexCount = 0;
     const VertexRun* runs = nullptr;
     size_t runCount = 0;
+    /// The pixels (origin bottom-left) the batch is drawn in; the whole target when empty.
+    Viewport scissor;
+    /// Drawn under an opaque picture that covers the whole target, drawn next: once it is, the
+    /// batch has left nothing.
+    bool coveredLater = false;
 };
 
 /// Most frames of a screen open with the same draw calls as the frame before: the background and
@@ -37,6 +42,11 @@ struct DrawBatch {
 /// The renderer offers the batches of the screen pass in order (`offer`) and calls `interrupt`
 /// before anything else reaches GL. Batches the cache holds back are drawn, in order, through the
 /// draw function given at construction when it turns out they are needed after all.
+///
+/// Batches drawn inside a part of the screen only (a scissor: an opaque picture covers the rest)
+/// leave their pixels in that part: the copy then holds that part, and a later frame that needs
+/// more of the screen (the picture moving away) draws only the new part of the same batches and
+/// adds it to the copy.
 class FramePrefixCache {
 public:
     /// Draws one batch at once (the renderer's own draw call, without offering it again).
@@ -84,6 +94,8 @@ private:
         uint64_t textureContent = 0;
         BlendFunc blend;
         Mat4 projection;
+        Viewport scissor;
+        bool coveredLater = false;
         uint32_t firstVertex = 0, vertexCount = 0, firstRun = 0, runCount = 0;
     };
     struct Record {
@@ -93,6 +105,7 @@ private:
         Viewport viewport;
         int framebuffer = -1;
         Color4F clearColor;
+        Viewport scissor; ///< of every batch recorded (empty: the whole viewport)
         void clear();
     };
 
@@ -103,9 +116,12 @@ private:
     void endRepeatedRun();
     bool worthKeeping(size_t count) const;
     void takeCopy(size_t count);
+    bool copyArea(const Viewport& area);
+    void drawCopyAndNewPart();
+    Viewport areaOf(size_t count) const;
     void startHolding();
     void stopHolding();
-    void drawCopy();
+    void drawCopy(const Viewport& area);
     static void textureWillChange();
 
     DrawFunction draw_;
@@ -115,6 +131,7 @@ private:
     bool repeating_ = false; ///< every batch recorded so far repeats the previous frame's
     bool holding_ = false;   ///< repeated batches are held back until the copy stands for them
     size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
+    Viewport keptArea_;      ///< the pixels of the copy that hold them
     RefPtr<Texture2D> copy_;
     Counts counts_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,14 @@ constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
 } // namespace
 
 bool Image::fitsPixelBudget(const char* format, unsigned width, unsigned height) {
-    if (width <= kMaxDimension && height <= kMaxDimension && uint64_t(width) * height <= kMaxPixels) return true;
-    log("Image: %s of %u x %u is larger than the %llu pixels a picture may have; refused", format, width, height,
-        static_cast<unsigned long long>(kMaxPixels));
+    if (width > kMaxDimension || height > kMaxDimension) {
+        log("Image: %s of %u x %u has a side over the %u pixels a picture may have; refused", format, width, height,
+            kMaxDimension);
+        return false;
+    }
+    if (uint64_t(width) * height <= kMaxPixels) return true;
+    log("Image: %s of %u x %u has more than the 4096 x 4096 pixels a picture may have; refused", format, width,
+        height);
     return false;
 }
 
@@ -77,6 +83,19 @@ void onJpegError(j_common_ptr info) {
 
 void ignoreJpegMessage(j_common_ptr, int) {}
 
+// The smallest of libjpeg's reduced scales (1/2, 1/4, 1/8) whose picture still covers the box;
+// the rest of the way is shrinkToCover's.
+void chooseJpegScale(jpeg_decompress_struct& info, int coverWidth, int coverHeight) {
+    if (coverWidth <= 0 || coverHeight <= 0) return;
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&info);
+        if (info.output_width >= unsigned(coverWidth) && info.output_height >= unsigned(coverHeight)) return;
+    }
+    info.scale_denom = 1;
+}
+
 // Warnings are otherwise quiet, but a file that ends early decodes to a grey tail: remember it.
 void noteJpegMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
@@ -95,31 +114,39 @@ void Image::clear() {
     pixels_.clear();
 }
 
-bool Image::loadFile(const std::string& path) {
+bool Image::loadFile(const std::string& path) { return loadFile(path, 0, 0); }
+
+bool Image::loadFile(const std::string& path, int coverWidth, int coverHeight) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes)) {
         clear();
         log("Image: cannot read '%s'", path.c_str());
         return false;
     }
-    if (!loadBytes(bytes.data(), bytes.size())) {
+    if (!loadBytes(bytes.data(), bytes.size(), coverWidth, coverHeight)) {
         log("Image: '%s' is not a picture that can be decoded", path.c_str());
         return false;
     }
     return true;
 }
 
-bool Image::loadBytes(const uint8_t* data, size_t size) {
+bool Image::loadBytes(const uint8_t* data, size_t size) { return loadBytes(data, size, 0, 0); }
+
+bool Image::loadBytes(const uint8_t* data, size_t size, int coverWidth, int coverHeight) {
     clear();
     if (!data || size < 4) {
         log("Image: too few bytes to decode (%zu)", size);
         return false;
     }
+    bool decoded = false;
     if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
-        return decodePng(data, size);
-    if (data[0] == 0xff && data[1] == 0xd8) return decodeJpeg(data, size);
-    log("Image: unknown picture format");
-    return false;
+        decoded = decodePng(data, size);
+    else if (data[0] == 0xff && data[1] == 0xd8)
+        decoded = decodeJpeg(data, size, coverWidth, coverHeight);
+    else
+        log("Image: unknown picture format");
+    if (decoded) shrinkToCover(coverWidth, coverHeight);
+    return decoded;
 }
 
 #ifndef BELVORA_WEB_BACKENDS
@@ -148,7 +175,7 @@ bool Image::decodePng(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool Image::decodeJpeg(const uint8_t* data, size_t size) {
+bool Image::decodeJpeg(const uint8_t* data, size_t size, int coverWidth, int coverHeight) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
@@ -169,6 +196,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size) {
         return false;
     }
     info.out_color_space = JCS_EXT_RGBA; // straight into the picture's own layout, alpha 255
+    chooseJpegScale(info, coverWidth, coverHeight);
     jpeg_start_decompress(&info);
     const int width = int(info.output_width), height = int(info.output_height);
     pixels.resize(size_t(width) * height * 4);
@@ -315,6 +343,79 @@ void Image::unpremultiply() {
         for (int c = 0; c < 3; ++c) pixels_[i + c] = uint8_t(std::min(255u, (pixels_[i + c] * 255u + a / 2) / a));
     }
     premultiplied_ = false;
+}
+
+namespace {
+
+// Which source pixels (and how much of each) one target pixel of a shrink stands for.
+struct Span {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// Target pixel i of `to` covers source [i * from / to, (i + 1) * from / to).
+std::vector<Span> shrinkSpans(int from, int to) {
+    std::vector<Span> spans(static_cast<size_t>(to));
+    const double step = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+        const double start = i * step, end = std::min(double(from), (i + 1) * step);
+        Span& span = spans[size_t(i)];
+        span.first = int(start);
+        for (int s = span.first; s < from && s < end; ++s)
+            span.weights.push_back(float(std::min(end, s + 1.0) - std::max(start, double(s))));
+    }
+    return spans;
+}
+
+} // namespace
+
+void Image::shrinkToCover(int coverWidth, int coverHeight) {
+    if (empty() || coverWidth <= 0 || coverHeight <= 0) return;
+    const double scale = std::max(double(coverWidth) / width_, double(coverHeight) / height_);
+    if (scale >= 1) return;
+    const int width = std::min(width_, std::max(1, int(std::ceil(width_ * scale - 1e-6))));
+    const int height = std::min(height_, std::max(1, int(std::ceil(height_ * scale - 1e-6))));
+    if (width == width_ && height == height_) return;
+    const std::vector<Span> columns = shrinkSpans(width_, width), rows = shrinkSpans(height_, height);
+    const bool weighByAlpha = !premultiplied_;
+    std::vector<uint8_t> shrunk(size_t(width) * height * 4);
+    std::vector<float> sum(size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.f);
+        const Span& rowSpan = rows[size_t(y)];
+        for (size_t r = 0; r < rowSpan.weights.size(); ++r) {
+            const uint8_t* source = pixels_.data() + size_t(rowSpan.first + int(r)) * width_ * 4;
+            for (int x = 0; x < width; ++x) {
+                const Span& columnSpan = columns[size_t(x)];
+                float c[4] = {0, 0, 0, 0};
+                const uint8_t* p = source + size_t(columnSpan.first) * 4;
+                for (size_t k = 0; k < columnSpan.weights.size(); ++k, p += 4) {
+                    const float w = columnSpan.weights[k], a = weighByAlpha ? w * p[3] : w;
+                    c[0] += a * p[0];
+                    c[1] += a * p[1];
+                    c[2] += a * p[2];
+                    c[3] += w * p[3];
+                }
+                for (int i = 0; i < 4; ++i) sum[size_t(x) * 4 + i] += rowSpan.weights[r] * c[i];
+            }
+        }
+        float rowWeight = 0;
+        for (float w : rowSpan.weights) rowWeight += w;
+        for (int x = 0; x < width; ++x) {
+            float area = 0;
+            for (float w : columns[size_t(x)].weights) area += w;
+            area *= rowWeight;
+            const float* c = &sum[size_t(x) * 4];
+            const float colourWeight = weighByAlpha ? c[3] : area;
+            uint8_t* out = shrunk.data() + (size_t(y) * width + x) * 4;
+            for (int i = 0; i < 3; ++i)
+                out[i] = colourWeight > 0 ? uint8_t(std::clamp(c[i] / colourWeight + 0.5f, 0.f, 255.f)) : 0;
+            out[3] = uint8_t(std::clamp(c[3] / area + 0.5f, 0.f, 255.f));
+        }
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(shrunk);
 }
 
 void Image::flipVertically() {

@@ -29,6 +29,13 @@ public:
     bool loadFile(const std::string& path);
     /// Decodes PNG or JPEG bytes. False, with a log line, on corrupt data.
     bool loadBytes(const uint8_t* data, size_t size);
+    /// As loadFile, for a picture shown no larger than `coverWidth` × `coverHeight`: a larger one
+    /// comes out shrunk, its shape kept, to the smallest size that still covers that box (see
+    /// shrinkToCover). A JPEG is decoded at a reduced scale on the way, so its full-size pixels
+    /// never exist.
+    bool loadFile(const std::string& path, int coverWidth, int coverHeight);
+    /// As loadBytes, shrunk as loadFile(path, coverWidth, coverHeight) does.
+    bool loadBytes(const uint8_t* data, size_t size, int coverWidth, int coverHeight);
 
     /// PNG bytes with straight alpha (a premultiplied image is un-premultiplied on the way).
     /// Empty on failure.
@@ -47,6 +54,11 @@ public:
     void unpremultiply();
     /// Swaps rows top to bottom.
     void flipVertically();
+    /// Shrinks the picture, keeping its shape, to the smallest size that still covers
+    /// `coverWidth` × `coverHeight` (each pixel the average of the area it stands for, colours
+    /// weighted by alpha when straight). A picture already within that size, or a box with a side
+    /// of 0 or less, is left as it is.
+    void shrinkToCover(int coverWidth, int coverHeight);
 
     /// The pixel at column x, row y (row 0 is the top). Transparent black outside the picture.
     Color4B pixel(int x, int y) const;
@@ -69,13 +81,13 @@ public:
     /// The format of a file named `path`, by its extension (.png, .jpg, .jpeg; any case).
     static ImageFormat formatForPath(const std::string& path);
     /// True when a `format` picture of width x height is within the decoding budget (no side
-    /// over 16384, at most 4096 x 4096 pixels); otherwise logs the refusal. Checked on the
-    /// header, before anything is allocated.
+    /// over 16384, at most 4096 x 4096 pixels); otherwise logs the refusal and which limit it
+    /// passes. Checked on the header, before anything is allocated.
     static bool fitsPixelBudget(const char* format, unsigned width, unsigned height);
 
 private:
     bool decodePng(const uint8_t* data, size_t size);
-    bool decodeJpeg(const uint8_t* data, size_t size);
+    bool decodeJpeg(const uint8_t* data, size_t size, int coverWidth, int coverHeight);
     void clear();
 
     int width_ = 0, height_ = 0;

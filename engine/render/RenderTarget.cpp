@@ -47,18 +47,6 @@ bool RenderTarget::initWithSize(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
-    glGenRenderbuffers(1, &depthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-#ifdef __EMSCRIPTEN__
-    // WebGL 1 has its own packed depth-stencil format and attachment point for the same buffer.
-    glRenderbufferStorage(GL_RENDERBUFFER, 0x84F9 /* DEPTH_STENCIL */, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, 0x821A /* DEPTH_STENCIL_ATTACHMENT */, GL_RENDERBUFFER, depthStencil_);
-#else
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-#endif
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         GLint viewport[4];
@@ -84,7 +72,7 @@ void RenderTarget::begin(Renderer& renderer) {
     }
     renderer_ = &renderer;
     renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
-                         texture_.get());
+                         texture_.get(), this);
 }
 
 void RenderTarget::beginWithClear(Renderer& renderer, Color4F color) {
@@ -110,6 +98,39 @@ void RenderTarget::end() {
     }
     renderer_->endTarget();
     renderer_ = nullptr;
+}
+
+bool RenderTarget::attachStencil() {
+    if (depthStencil_) return true;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+#ifdef __EMSCRIPTEN__
+    // WebGL 1 has its own packed depth-stencil format and attachment point for the same buffer.
+    glRenderbufferStorage(GL_RENDERBUFFER, 0x84F9 /* DEPTH_STENCIL */, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, 0x821A /* DEPTH_STENCIL_ATTACHMENT */, GL_RENDERBUFFER, depthStencil_);
+#else
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+#endif
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glStencilMask(0xff);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        log("RenderTarget: no stencil buffer for a canvas of %d x %d; clips in it clip nothing", width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &depthStencil_);
+        depthStencil_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return complete;
 }
 
 Image RenderTarget::readPixels() const {

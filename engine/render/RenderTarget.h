@@ -9,9 +9,11 @@ namespace engine {
 
 class Renderer;
 
-/// A canvas of width × height pixels: an RGBA8 texture (premultiplied) with a depth-24 /
-/// stencil-8 buffer. Between `begin` and `end` everything drawn lands in the canvas, in the
-/// canvas's own coordinates (0..width × 0..height points, origin bottom-left). Canvases nest.
+/// A canvas of width × height pixels: an RGBA8 texture (premultiplied), and a depth-24 /
+/// stencil-8 buffer from the first clip drawn into it on (most canvases never clip, and the
+/// buffer would double their memory). Between `begin` and `end` everything drawn lands in the
+/// canvas, in the canvas's own coordinates (0..width × 0..height points, origin bottom-left).
+/// Canvases nest.
 ///
 /// The texture stores row 0 at the bottom (as GL does): a sprite showing it must flip it
 /// vertically to show it the right way up.
@@ -38,6 +40,12 @@ public:
     void end();
     /// True between begin and end.
     bool isDrawing() const { return renderer_ != nullptr; }
+
+    /// Gives the canvas its stencil buffer, cleared, if it has none yet (the renderer asks as a
+    /// clip begins in it). False, with a log line, when GL cannot make it.
+    bool attachStencil();
+    /// True once the canvas has a stencil buffer.
+    bool hasStencil() const { return depthStencil_ != 0; }
 
     /// The canvas's pixels, top row first (as a picture file stores them), premultiplied.
     Image readPixels() const;

@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/RenderTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,7 @@ void Renderer::createBuffers() {
 
 void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Color4F clearColor) {
     flush();
+    occluder_ = nullptr;
     stats_ = {};
     projections_.assign(1, projection);
     stencilLevels_.clear();
@@ -112,6 +114,10 @@ void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Colo
 
 void Renderer::endFrame() {
     submitBatch();
+    if (occluder_) {
+        log("Renderer: the picture hiding the screen below it was never drawn");
+        occluder_ = nullptr;
+    }
     prefixCache_.endFrame();
     if (!stencilLevels_.empty()) {
         log("Renderer: %d stencil clips were left open at the end of the frame", stencilDepth());
@@ -225,6 +231,11 @@ void Renderer::submitBatch() {
         batch.runs = segments_.data();
         batch.runCount = segments_.size();
         const bool screenPass = targets_.empty();
+        if (screenPass && occluder_) {
+            batch.scissor = shown_;
+            batch.coveredLater = hidingAll_;
+            ++stats_.hiddenBatches;
+        }
         if (!screenPass || prefixCache_.offer(batch, usesOnlyBuiltinUniforms(batch.program))) drawBatch(batch);
     }
     vertices_.clear();
@@ -278,10 +289,31 @@ void Renderer::drawBatch(const DrawBatch& batch) {
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, color)));
     glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, u)));
+    // Scissored only for this call: a clear or a canvas drawn next must reach every pixel.
+    const bool scissored = batch.scissor.width > 0 && batch.scissor.height > 0;
+    if (scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.width, batch.scissor.height);
+    }
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++stats_.drawCalls;
+}
+
+void Renderer::hideUntil(const void* occluder, const Viewport& shown) {
+    if (!occluder || !targets_.empty() || !prefixCache_.isEnabled()) return;
+    submitBatch();
+    occluder_ = occluder;
+    hidingAll_ = shown.width <= 0 || shown.height <= 0;
+    shown_ = hidingAll_ ? Viewport{viewport_.x, viewport_.y, 1, 1} : shown;
+}
+
+void Renderer::reachOccluder(const void* node) {
+    if (!occluder_ || node != occluder_) return;
+    submitBatch();
+    occluder_ = nullptr;
 }
 
 void Renderer::invalidateState() {
@@ -376,6 +408,7 @@ bool Renderer::quadCoversTarget(const Vec2 (&corners)[4]) const {
 
 void Renderer::beginStencilClip(bool inverted, float alphaThreshold) {
     flush();
+    if (!targets_.empty() && targets_.back().canvas) targets_.back().canvas->attachStencil();
     const int activeLevels = __builtin_popcount(activeStencilMask());
     StencilLevel level{inverted, activeLevels < kStencilBits};
     if (!level.active) log("Renderer: stencil clips nest deeper than %d levels; the inner ones clip nothing", kStencilBits);
@@ -410,11 +443,13 @@ void Renderer::endStencilClip() {
     applyStencilState();
 }
 
-void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture) {
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                           RenderTarget* canvas) {
     flush();
     if (texture) texture->markContentChanged();
     TargetState saved;
     saved.texture = texture;
+    saved.canvas = canvas;
     saved.width = width;
     saved.height = height;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved.framebuffer);

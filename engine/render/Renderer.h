@@ -16,11 +16,14 @@
 
 namespace engine {
 
+class RenderTarget;
+
 /// What one frame sent to GL.
 struct FrameStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
     unsigned triangles = 0; ///< triangles queued through drawTriangles
+    unsigned hiddenBatches = 0; ///< batches drawn only beside an opaque picture (see hideUntil)
 };
 
 /// Queues quads and triangles and sends runs with the same texture, program and blend as one
@@ -88,15 +91,28 @@ public:
     /// Redirects drawing into framebuffer `framebuffer` of `width` × `height` pixels with
     /// `projection` (flushing first). Clips of the outer target are suspended. Nests.
     /// When `texture` (the texture behind `framebuffer`) is given, its visible rectangle grows
-    /// with every quad and triangle drawn that can leave colour on transparent black.
+    /// with every quad and triangle drawn that can leave colour on transparent black. `canvas`,
+    /// when given, is asked for its stencil buffer as the first clip begins in it.
     void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection,
-                     Texture2D* texture = nullptr);
+                     Texture2D* texture = nullptr, RenderTarget* canvas = nullptr);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
 
     /// Reads the rectangle `pixels` (origin bottom-left) of the bound framebuffer, top row
     /// first. `opaque` sets every alpha to 255, as a screenshot wants.
     Image readFramebuffer(const Viewport& pixels, bool opaque = true);
+
+    /// Hiding what an opaque picture covers: `occluder` (any pointer naming it; a sprite passes
+    /// itself) will be drawn later in this frame's screen pass, without blending and unclipped,
+    /// over every pixel outside `shown` (pixels, origin bottom-left; empty: over every pixel).
+    /// Until it says so with `reachOccluder`, screen-pass batches are drawn inside `shown` only
+    /// (inside one pixel when nothing is shown): what they would put elsewhere is painted over
+    /// anyway. Canvases are drawn in full. Ends with the frame.
+    void hideUntil(const void* occluder, const Viewport& shown);
+    /// Called by a node as it draws: when it is the occluder, what follows is drawn everywhere.
+    void reachOccluder(const void* node);
+    /// True while screen-pass batches are drawn inside the shown part only.
+    bool isHiding() const { return occluder_ != nullptr; }
 
     /// Statistics of the frame under way.
     const FrameStats& frameStats() const { return stats_; }
@@ -117,6 +133,7 @@ private:
         std::vector<StencilLevel> stencilLevels;
         bool writingStencil = false;
         Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
+        RenderTarget* canvas = nullptr;
         int width = 0, height = 0;
     };
     using Segment = VertexRun;
@@ -147,6 +164,9 @@ private:
     bool writingStencil_ = false;
     float stencilAlphaThreshold_ = 1;
     std::vector<TargetState> targets_;
+    const void* occluder_ = nullptr; ///< see hideUntil
+    Viewport shown_;
+    bool hidingAll_ = false;
     FrameStats stats_, lastStats_;
     FramePrefixCache prefixCache_;
 };

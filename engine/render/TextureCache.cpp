@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,12 +32,59 @@ void lowerThisThreadsPriority() {
 #endif
 }
 
+// Decoded pictures wait in memory until the game thread uploads them, a few a frame: the
+// workers stop decoding ahead while this many bytes wait, so that a screen's pictures are not
+// all held twice (decoded and uploaded) at the peak of a screen change.
+constexpr size_t kDecodedBytesAhead = 12u << 20;
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 } // namespace
+
+struct TextureCache::DecodeBudget {
+    std::mutex mutex;
+    std::condition_variable room;
+    size_t waiting = 0;     ///< bytes decoded and not yet uploaded or dropped
+    bool unlimited = false; ///< someone waits for a picture: decode on regardless
+
+    // Blocks until a picture may be decoded.
+    void waitForRoom() {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return unlimited || waiting < kDecodedBytesAhead; });
+    }
+    void add(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting += bytes;
+    }
+    void release(size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            waiting -= std::min(waiting, bytes);
+        }
+        room.notify_all();
+    }
+    void setUnlimited(bool on) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            unlimited = on;
+        }
+        room.notify_all();
+    }
+};
 
 struct TextureCache::Decoded {
     Image image;
     bool ok = false;
+    std::shared_ptr<DecodeBudget> budget; ///< given back the image's bytes when this goes
+    ~Decoded() {
+        if (budget) budget->release(image.byteSize());
+    }
 };
+
+TextureCache::TextureCache() : budget_(std::make_shared<DecodeBudget>()) {}
 
 TextureCache::~TextureCache() { dropPrefetched(); }
 
@@ -45,21 +97,33 @@ void TextureCache::setPathResolver(PathResolver resolver) { resolver_ = std::mov
 
 std::string TextureCache::resolve(const std::string& name) const { return resolver_ ? resolver_(name) : name; }
 
+Texture2D* TextureCache::addImage(const std::string& name, int coverWidth, int coverHeight) {
+    if (coverWidth > 0 && coverHeight > 0) covers_[name] = {coverWidth, coverHeight};
+    return addImage(name);
+}
+
+TextureCache::Cover TextureCache::coverFor(const std::string& name) const {
+    const auto it = covers_.find(name);
+    return it == covers_.end() ? Cover{} : it->second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     // Cache hits are noted too: pictures uploaded ahead of a build are still part of it.
     if (recording_ && std::find(recorded_.begin(), recorded_.end(), name) == recorded_.end())
         recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
+        if (!isReady(it->second)) budget_->setUnlimited(true); // never wait on a worker that waits
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
-        if (decoded && decoded->ok) return addImage(decoded->image, name);
+        if (decoded && decoded->ok) return addDecoded(*decoded, name);
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
     const std::string path = resolve(name);
+    const Cover cover = coverFor(name);
     Image image;
-    if (path.empty() || !image.loadFile(path)) {
+    if (path.empty() || !image.loadFile(path, cover.width, cover.height)) {
         log("TextureCache: cannot load picture '%s'", name.c_str());
         return nullptr;
     }
@@ -77,6 +141,13 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     return texture;
 }
 
+// A picture prefetched before its name was known to be shown small is shrunk here.
+Texture2D* TextureCache::addDecoded(Decoded& decoded, const std::string& name) {
+    const Cover cover = coverFor(name);
+    decoded.image.shrinkToCover(cover.width, cover.height);
+    return addImage(decoded.image, name);
+}
+
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second.get();
@@ -91,14 +162,24 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::removeUnusedTextures() {
+    size_t removed = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        it = it->second->referenceCount() == 1 ? textures_.erase(it) : std::next(it);
+        if (it->second->referenceCount() == 1) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            it = std::next(it);
+        }
     }
+#if defined(__GLIBC__)
+    if (removed > 0) malloc_trim(0);
+#endif
 }
 
 void TextureCache::removeAll() {
     dropPrefetched();
     textures_.clear();
+    covers_.clear();
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
@@ -109,6 +190,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
 #endif
     struct Job {
         std::string path;
+        Cover cover;
         std::promise<std::shared_ptr<Decoded>> result;
     };
     struct Queue {
@@ -120,7 +202,7 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
         if (textures_.count(name) || prefetched_.count(name)) continue;
         const std::string path = resolve(name);
         if (path.empty()) continue; // the real load reports it
-        Job job{path, {}};
+        Job job{path, coverFor(name), {}};
         prefetched_[name] = job.result.get_future();
         queue->jobs.push_back(std::move(job));
     }
@@ -128,26 +210,22 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
     for (size_t w = 0; w < workers; ++w) {
-        workers_.push_back(std::async(std::launch::async, [queue] {
+        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_] {
             lowerThisThreadsPriority();
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
+                budget->waitForRoom();
                 auto decoded = std::make_shared<Decoded>();
-                decoded->ok = decoded->image.loadFile(queue->jobs[i].path);
+                const Job& job = queue->jobs[i];
+                decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
                 if (decoded->ok) decoded->image.premultiply();
+                budget->add(decoded->image.byteSize());
+                decoded->budget = budget;
                 queue->jobs[i].result.set_value(std::move(decoded));
             }
         }));
     }
 }
 
-namespace {
-
-template <typename T>
-bool isReady(const std::future<T>& future) {
-    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-} // namespace
 
 size_t TextureCache::decodedCount() const {
     size_t ready = 0;
@@ -167,15 +245,17 @@ size_t TextureCache::uploadPrefetched(size_t count) {
         it = prefetched_.erase(it);
         ++uploaded;
         if (!decoded || !decoded->ok) log("TextureCache: cannot load picture '%s'", name.c_str());
-        else addImage(decoded->image, name);
+        else addDecoded(*decoded, name);
     }
     return uploaded;
 }
 
 void TextureCache::dropPrefetched() {
+    budget_->setUnlimited(true); // the workers finish what they hold; nobody uploads it
     for (std::future<void>& worker : workers_) worker.wait();
     workers_.clear();
     prefetched_.clear();
+    budget_->setUnlimited(false);
 }
 
 void TextureCache::startRecording() {

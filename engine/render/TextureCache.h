@@ -29,6 +29,11 @@ public:
     /// The texture for picture `name`, loaded on first use. The cache keeps it; callers retain
     /// what they keep. Null (with a log line) when the file is missing or corrupt.
     Texture2D* addImage(const std::string& name);
+    /// As addImage(name), for a picture shown no larger than `coverWidth` × `coverHeight`
+    /// (photos): a larger file is decoded shrunk to the smallest size that still covers that box
+    /// (`Image::loadFile`). The cache remembers the size for the name, so a prefetch of it later
+    /// decodes it small too. A texture already cached under the name is returned as it is.
+    Texture2D* addImage(const std::string& name, int coverWidth, int coverHeight);
     /// Makes a texture from `image` and stores it under `key` (replacing an older one).
     Texture2D* addImage(const Image& image, const std::string& key);
     /// The cached texture for `key`, or null.
@@ -38,14 +43,18 @@ public:
     /// Drops the texture stored under `key`.
     void removeTextureForKey(const std::string& key);
     /// Drops every texture nothing but the cache holds. Autoreleased references still waiting in
-    /// the pool count as holders until it drains.
+    /// the pool count as holders until it drains. The heap memory this frees goes back to the
+    /// system (the renderer otherwise keeps freed memory for reuse): a screen change is when the
+    /// most is freed, and what the next screen needs is allocated afresh.
     void removeUnusedTextures();
-    /// Drops every texture (and every prefetched picture).
+    /// Drops every texture (and every prefetched picture), and forgets the sizes names are shown at.
     void removeAll();
 
     /// Starts decoding pictures `names` on worker threads, premultiplied, so that `addImage(name)`
     /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
-    /// or being decoded are skipped. GL is never touched off the calling thread.
+    /// or being decoded are skipped. GL is never touched off the calling thread. The workers
+    /// keep no more than about 12 MB of decoded pictures waiting for their upload (more while
+    /// `addImage` waits for one).
     void prefetch(const std::vector<std::string>& names);
     /// Makes textures of up to `count` prefetched pictures whose decode has finished, so that a
     /// later `addImage(name)` finds them cached. Never waits for a decode. Returns how many it
@@ -71,13 +80,21 @@ public:
 
 private:
     struct Decoded;
-    TextureCache() = default;
+    struct DecodeBudget;
+    struct Cover {
+        int width = 0, height = 0;
+    };
+    TextureCache();
     std::string resolve(const std::string& name) const;
+    Cover coverFor(const std::string& name) const;
+    Texture2D* addDecoded(Decoded& decoded, const std::string& name);
 
     PathResolver resolver_;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, Cover> covers_; ///< names decoded no larger than needed to cover these
     std::map<std::string, std::future<std::shared_ptr<Decoded>>> prefetched_;
     std::vector<std::future<void>> workers_;
+    std::shared_ptr<DecodeBudget> budget_;
     bool recording_ = false;
     std::vector<std::string> recorded_;
 };

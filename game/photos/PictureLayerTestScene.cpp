@@ -14,6 +14,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/photos/PictureLayer.h"
 #include "game/photos/PictureLocalHandle.h"
+#include "game/photos/PictureSprite.h"
 #include "game/screens/StartLayer.h"
 
 namespace game {
@@ -69,7 +70,7 @@ std::string defaultFramePicture(int frameIdx) { return "photo_defFrame" + std::t
 engine::Sprite* framePicture(int frameIdx) {
     const std::string saved = PictureLocalHandle::getPhotoNameWithFrameIdx(frameIdx);
     if (!saved.empty())
-        if (engine::Sprite* sprite = engine::Sprite::create(saved)) return sprite;
+        if (engine::Sprite* sprite = PictureSprite::create(saved.c_str(), PictureSprite::kFramePicture)) return sprite;
     return engine::Sprite::create(defaultFramePicture(frameIdx));
 }
 

@@ -16,7 +16,8 @@ public:
     static constexpr int32_t kFramePicture = -1;
 
     /// A new, autoreleased sprite showing picture `file` for wait slot `waitIdx`, or null when
-    /// the picture cannot be loaded.
+    /// the picture cannot be loaded. A photo is never shown larger than the game saves one, so a
+    /// larger picture is decoded no larger than it needs to cover that size (327 × 485).
     static PictureSprite* create(const char* file, int32_t waitIdx);
 
     int32_t waitIdx() const { return waitIdx_; }

@@ -22,6 +22,7 @@
 #include "game/levels/LevelSelectLayer.h"
 #include "game/photos/PictureLayer.h"
 #include "game/photos/PictureLocalHandle.h"
+#include "game/photos/PictureSprite.h"
 #include "game/play/GameRandom.h"
 #include "game/play/MainGameLayer.h"
 #include "game/screens/DirectHandle.h"
@@ -131,7 +132,7 @@ engine::Rect StartLayer::getPhotoBtnRectWithIdx(int i) {
 engine::Sprite* StartLayer::getPhotoByBtnId(int i) {
     const std::string saved = PictureLocalHandle::getPhotoNameWithFrameIdx(i);
     if (!saved.empty()) {
-        if (engine::Sprite* photo = engine::Sprite::create(saved)) return photo;
+        if (engine::Sprite* photo = PictureSprite::create(saved.c_str(), PictureSprite::kFramePicture)) return photo;
         engine::log("StartLayer: the photo of frame %d cannot be read; showing its default picture", i);
     }
     return engine::Sprite::create(defaultPhotoName(i));

@@ -38,10 +38,14 @@ protected:
     }
     Image render(Node* node) {
         RefPtr<RenderTarget> target = RenderTarget::create(16, 16);
+        EXPECT_FALSE(target->hasStencil()); // made by the first clip, the canvas's contents kept
         target->beginWithClear(renderer_, Color4F{0, 0, 0, 0});
         node->visit(renderer_, AffineTransform::identity());
         target->end();
         EXPECT_EQ(renderer_.stencilDepth(), 0);
+        if (auto* clip = dynamic_cast<ClippingNode*>(node); clip && clip->stencil()) {
+            EXPECT_TRUE(target->hasStencil());
+        }
         return target->readPixels();
     }
 

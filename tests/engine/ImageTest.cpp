@@ -200,17 +200,19 @@ std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height) {
 
 } // namespace pictureattacks
 
-TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
+TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecodingWithTheLimitTheyPass) {
     using namespace pictureattacks;
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        bool sideTooLong; // else: too many pixels
     } refused[] = {
-        {"png of 16384 x 16384", pngClaiming(16384, 16384)},
-        {"png of 4097 x 4096", pngClaiming(4097, 4096)},
-        {"png of 65536 x 1", pngClaiming(65536, 1)},
-        {"jpeg of 16384 x 16384", jpegClaiming(16384, 16384)},
-        {"jpeg of 8192 x 4096", jpegClaiming(8192, 4096)},
+        {"png of 16384 x 16384", pngClaiming(16384, 16384), false},
+        {"png of 4097 x 4096", pngClaiming(4097, 4096), false},
+        {"png of 65536 x 1", pngClaiming(65536, 1), true},
+        {"jpeg of 16384 x 16384", jpegClaiming(16384, 16384), false},
+        {"jpeg of 8192 x 4096", jpegClaiming(8192, 4096), false},
+        {"jpeg of 20000 x 2", jpegClaiming(20000, 2), true},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -219,6 +221,8 @@ TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
         EXPECT_FALSE(image.loadBytes(c.bytes.data(), c.bytes.size()));
         EXPECT_TRUE(image.empty());
         EXPECT_TRUE(logs.contains("refused")) << (logs.lines().empty() ? "" : logs.lines().front());
+        EXPECT_EQ(logs.contains("a side over the 16384 pixels"), c.sideTooLong);
+        EXPECT_EQ(logs.contains("more than the 4096 x 4096 pixels"), !c.sideTooLong);
     }
     // The crafted headers are otherwise sound: at their real size they decode.
     for (const auto& bytes : {pngClaiming(8, 8), jpegClaiming(8, 8)}) {
@@ -258,4 +262,71 @@ TEST(Image, PremultiplyRoundsEveryColourAndAlphaExactly) {
             ASSERT_EQ(p.b, expected(c / 2, a)) << c << " " << a;
             ASSERT_EQ(p.a, a);
         }
+}
+
+namespace {
+
+// A picture of 2 x 2 blocks of `block` pixels each: red, green, blue, and clear.
+Image blocks(int block) {
+    Image image(2 * block, 2 * block);
+    const Color4B colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 0}};
+    for (int y = 0; y < 2 * block; ++y)
+        for (int x = 0; x < 2 * block; ++x) image.setPixel(x, y, colours[(y / block) * 2 + x / block]);
+    return image;
+}
+
+} // namespace
+
+TEST(Image, ShrinkingToCoverKeepsTheShapeAndAveragesEachArea) {
+    const struct {
+        int width, height, coverWidth, coverHeight, expectWidth, expectHeight;
+    } cases[] = {
+        {4096, 4096, 327, 485, 485, 485}, // the taller side of the box decides
+        {2000, 1000, 327, 485, 970, 485},
+        {654, 970, 327, 485, 327, 485},   // twice the photo size: exactly half
+        {327, 485, 327, 485, 327, 485},   // the game's own photo: untouched
+        {100, 900, 327, 485, 100, 900},   // narrower than the box: nothing to gain
+        {500, 500, 0, 485, 500, 500},     // no box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Image image(c.width, c.height);
+        image.shrinkToCover(c.coverWidth, c.coverHeight);
+        EXPECT_EQ(image.width(), c.expectWidth);
+        EXPECT_EQ(image.height(), c.expectHeight);
+    }
+
+    Image shrunk = blocks(8);
+    shrunk.shrinkToCover(2, 2);
+    ASSERT_EQ(shrunk.width(), 2);
+    EXPECT_EQ(shrunk.pixel(0, 0), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(shrunk.pixel(1, 0), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(shrunk.pixel(0, 1), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(shrunk.pixel(1, 1), (Color4B{0, 0, 0, 0}));
+    // Straight alpha: a clear pixel lends no colour; premultiplied: every channel is averaged.
+    Image edge = blocks(1);
+    edge.shrinkToCover(1, 1);
+    EXPECT_TRUE(colorNear(edge.pixel(0, 0), {85, 85, 85, 191}, 1));
+    Image premultiplied = blocks(1);
+    premultiplied.premultiply();
+    premultiplied.shrinkToCover(1, 1);
+    EXPECT_TRUE(colorNear(premultiplied.pixel(0, 0), {64, 64, 64, 191}, 1));
+}
+
+TEST(Image, APictureShownSmallIsDecodedSmall) {
+    // A JPEG decodes at a reduced scale, a PNG in full and is then shrunk; both come out covering
+    // the box with the picture's colours in place.
+    const Image big = blocks(600);
+    for (const bool asJpeg : {true, false}) {
+        SCOPED_TRACE(asJpeg ? "jpeg" : "png");
+        const std::vector<uint8_t> bytes = asJpeg ? big.encodeJpeg(95) : big.encodePng();
+        Image image;
+        ASSERT_TRUE(image.loadBytes(bytes.data(), bytes.size(), 327, 485));
+        EXPECT_EQ(image.width(), 485);
+        EXPECT_EQ(image.height(), 485);
+        EXPECT_FALSE(image.isPremultiplied());
+        EXPECT_TRUE(colorNear(image.pixel(100, 100), {255, 0, 0, 255}, 4));
+        EXPECT_TRUE(colorNear(image.pixel(380, 100), {0, 255, 0, 255}, 4));
+        EXPECT_TRUE(colorNear(image.pixel(100, 380), {0, 0, 255, 255}, 4));
+    }
 }

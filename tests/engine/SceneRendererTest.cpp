@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/scene/Clock.h"
@@ -81,6 +86,89 @@ TEST_F(SceneRendererTest, WritesRequestedScreenshotsAsPngAndSharesItsRenderer) {
     EXPECT_TRUE(colorNear(shot.pixel(10, 10), {0, 255, 0, 255}));
     EXPECT_TRUE(colorNear(shot.pixel(200, 10), {0, 0, 0, 255}));
     std::filesystem::remove_all(folder);
+}
+
+// A picture of `width` x `height` with a pattern, opaque or not, so that a pixel drawn from the
+// wrong layer shows.
+Texture2D* patternTexture(int width, int height, uint32_t seed, bool opaque) {
+    std::mt19937 random(seed);
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, {uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                  uint8_t(opaque ? 255 : 64 + random() % 160)});
+    return Texture2D::createWithImage(image);
+}
+
+Sprite* patternSprite(int width, int height, uint32_t seed, bool opaque) {
+    Sprite* sprite = Sprite::createWithTexture(patternTexture(width, height, seed, opaque));
+    sprite->setAnchorPoint({0, 0});
+    return sprite;
+}
+
+// What is drawn under an opaque picture that covers a band of the screen (a curtain coming down,
+// resting, going up, or sliding in from the side) is left out where the picture covers it, and
+// the copy of the frame's opening grows as the picture leaves: every frame must still show
+// exactly what drawing every batch everywhere shows.
+TEST_F(SceneRendererTest, PicturesHiddenUnderAnOpaqueCurtainAreLeftOutWithoutChangingAPixel) {
+    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
+    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::printf("SceneRendererTest seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    Director& director = Director::instance();
+    director.setDesignResolution({256, 256});
+    SceneRenderer inFull(*testsupport::glContext());
+    inFull.renderer().framePrefixCache().setEnabled(false);
+
+    Scene* scene = Scene::create();
+    scene->addChild(patternSprite(256, 256, 1, true), 0);      // the screen's own background
+    scene->addChild(patternSprite(256, 256, 7, false), 1);
+    Sprite* moving = patternSprite(120, 90, 2, false);
+    scene->addChild(moving, 1);
+    scene->addChild(LayerColor::create({0, 0, 255, 100}, 256, 40), 2);
+    ClippingNode* clip = ClippingNode::create(LayerColor::create({255, 255, 255, 255}, 100, 100));
+    clip->addChild(patternSprite(150, 150, 3, false));
+    scene->addChild(clip, 11);
+    Sprite* curtain = patternSprite(256, 300, 4, true);
+    scene->addChild(curtain, 10);
+    Sprite* onTop = patternSprite(40, 40, 5, false);           // the curtain's own animation
+    curtain->addChild(onTop);
+    Sprite* late = nullptr;
+
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    unsigned hidden = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        // 0-19 down from the top, 20-59 resting, 60-79 up and away, then from the left and back.
+        const int phase = frame % 100;
+        const bool fromSide = frame >= 100;
+        float offset = phase < 20 ? 1 - phase / 20.f : phase < 60 ? 0 : phase < 80 ? (phase - 60) / 20.f : 1.2f;
+        if (fromSide) curtain->setPosition({-256 * offset - (phase >= 60 && phase < 80 ? 0.3f : 0), -20});
+        else curtain->setPosition({0, 256 * offset - 20 + (phase >= 60 && phase < 80 ? 0.37f : 0)});
+        if (chance(10)) moving->setPosition({float(random() % 140), float(random() % 170)});
+        onTop->setPosition({float(frame % 30), 100});
+        if (phase == 40) { // the next screen arrives under the resting curtain
+            if (late) late->removeFromParent();
+            late = patternSprite(200, 200, 6 + uint32_t(frame), chance(50));
+            scene->addChild(late, 4);
+        }
+        curtain->setOpacity(chance(3) ? 254 : 255); // now and then it hides nothing for a frame
+        curtain->setRotation(chance(3) ? 0.5f : 0);
+
+        inFull.renderFrame(*scene);
+        const Image expected = inFull.captureScreen();
+        screen_->renderFrame(*scene);
+        const Image actual = screen_->captureScreen();
+        hidden += screen_->lastFrameStats().hiddenBatches;
+        ASSERT_EQ(expected.byteSize(), actual.byteSize());
+        size_t firstDiff = 0;
+        while (firstDiff < expected.byteSize() && expected.data()[firstDiff] == actual.data()[firstDiff]) ++firstDiff;
+        ASSERT_EQ(firstDiff, expected.byteSize()) << "frame " << frame << " differs first at pixel ("
+                                                  << firstDiff / 4 % 256 << ", " << firstDiff / 4 / 256 << ")";
+    }
+    EXPECT_GT(hidden, 200u) << "the curtain hardly hid anything";
+    EXPECT_EQ(inFull.renderer().lastFrameStats().hiddenBatches, 0u);
+    EXPECT_GT(screen_->renderer().framePrefixCache().counts().framesFromCopy, 60u);
 }
 
 } // namespace

@@ -194,6 +194,55 @@ TEST_F(TextureCacheTest, PrefetchedPicturesUploadAheadOneCallAtATimeAndStillCoun
     EXPECT_EQ(cache.stopRecording(), (std::vector<std::string>{"a.png", "c.png"}));
 }
 
+TEST_F(TextureCacheTest, APictureShownSmallIsDecodedSmallAlsoWhenPrefetched) {
+    TextureCache& cache = TextureCache::instance();
+    Image big(1308, 970);
+    big.fill({40, 80, 120, 255});
+    ASSERT_TRUE(big.saveToFile((folder_ / "big.jpg").string()));
+    ASSERT_TRUE(big.saveToFile((folder_ / "big.png").string()));
+    Texture2D* photo = cache.addImage("big.jpg", 327, 485);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->pixelWidth(), 654);
+    EXPECT_EQ(photo->pixelHeight(), 485);
+    EXPECT_EQ(cache.addImage("big.jpg"), photo);
+
+    // Once the name is known to be shown small, a prefetch decodes it small as well; a picture
+    // prefetched before that is shrunk when it is asked for.
+    cache.removeTextureForKey("big.jpg");
+    cache.prefetch({"big.jpg", "big.png"});
+    EXPECT_EQ(cache.addImage("big.jpg")->pixelHeight(), 485);
+    EXPECT_EQ(cache.addImage("big.png", 327, 485)->pixelHeight(), 485);
+    EXPECT_EQ(cache.textureForKey("big.png")->pixelWidth(), 654);
+}
+
+TEST_F(TextureCacheTest, DecodingAheadStopsAtItsBudgetAndNeverKeepsAWaitingBuildWaiting) {
+    TextureCache& cache = TextureCache::instance();
+    // 4 MB each decoded: twelve are far more than may wait for an upload, with a picture under
+    // way on each worker.
+    Image big(1024, 1024);
+    big.fill({1, 2, 3, 255});
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(big.saveToFile((folder_ / names.back()).string()));
+    }
+    cache.prefetch(names);
+    for (int polls = 0; cache.decodedCount() < 3 && polls < 2000; ++polls)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LT(cache.decodedCount(), names.size()) << "decoded past the budget with nothing uploaded";
+    // The last one asked for before the rest are uploaded: decoding goes on for it.
+    Texture2D* last = cache.addImage(names.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->pixelWidth(), 1024);
+    for (int polls = 0; cache.prefetchedCount() > 0 && polls < 2000; ++polls)
+        if (cache.uploadPrefetched(1) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(cache.textureCount(), names.size());
+    cache.prefetch({"a.png", "b.png"});
+    cache.dropPrefetched(); // workers under way end, nothing waits
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+}
+
 // What a texture knows about its clear texels, from a picture or from what was drawn into it.
 TEST_F(Texture, VisibleRectangleAndOpacityFollowThePixels) {
     struct Case {

@@ -64,7 +64,7 @@ static bool hasEndOfImage(const uint8_t* data, size_t size) {
     return false;
 }
 
-bool Image::decodeJpeg(const uint8_t* data, size_t size) {
+bool Image::decodeJpeg(const uint8_t* data, size_t size, int, int) { // shrunk after decoding
     if (!hasEndOfImage(data, size)) {
         log("Image: damaged JPEG: the file ends before the picture does");
         return false;
