@@ -19,6 +19,7 @@
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
 #include "game/play/ColorSprite.h"
@@ -265,6 +266,34 @@ TEST_F(ModelSpriteTest, ParticlesZeroStopsTheRunningOnes) {
     model.refreshParticleByIdx(0);
     EXPECT_FALSE(keep->isActive());
     EXPECT_EQ(model.getModelParticle(), nullptr);
+}
+
+// Falling particles start at the visible top and rising ones at the visible bottom on every
+// screen shape: 9:16 as it always was, a 3:4 tablet shows 64 points more at the top, a 9:21
+// phone 180 points less (its visible area reaches 180 points past the design's top and bottom).
+TEST_F(ModelSpriteTest, ParticlesStartAtTheVisibleEdgeOnEveryScreenShape) {
+    struct Shape { engine::Size frame; float top, bottom; };
+    const Shape shapes[] = {
+        {{768, 1024}, 1088, 64}, {{720, 1280}, 1152, 0}, {{720, 1560}, 1278, -126}, {{720, 1680}, 1332, -180}};
+    struct Effect { int idx; char edge; };  // t: visible top, b: visible bottom, m: her middle
+    const Effect effects[] = {{1, 't'}, {11, 't'}, {7, 'b'}, {16, 'b'}, {6, 'm'}};
+    for (const Shape& shape : shapes) {
+        engine::Director::instance().setFrameSize(shape.frame);
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        ModelSprite& model = makeModel();
+        for (const Effect& effect : effects) {
+            SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height << " particles "
+                                            << effect.idx);
+            model.refreshParticleByIdx(effect.idx);
+            engine::ParticleSystem* particles = model.getModelParticle();
+            ASSERT_NE(particles, nullptr);
+            const float expected = effect.edge == 't' ? shape.top : effect.edge == 'b' ? shape.bottom : 550;
+            EXPECT_FLOAT_EQ(particles->position().x, 380);
+            EXPECT_NEAR(particles->position().y, expected, 0.01f);
+            EXPECT_NEAR(model.convertToWorldSpace(particles->position()).x,
+                        engine::Director::instance().visibleRect().midX(), 0.01f);
+        }
+    }
 }
 
 // --- Strokes -------------------------------------------------------------------------------
