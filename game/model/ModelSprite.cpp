@@ -360,10 +360,14 @@ void ModelSprite::refreshParticleByIdx(int idx) {
     if (!particles) return;
     const engine::Rect box = boundingBox();
     const float w = box.size.width, h = box.size.height;
-    auto& director = engine::Director::instance();
-    Vec2 position{w / 2, director.visibleSize().height};
+    // Falling and rising particles start at the edge of what the screen shows, whatever its
+    // shape: the visible rectangle's top or bottom, taken into the model's coordinates.
+    const engine::Rect visible = engine::Director::instance().visibleRect();
+    Vec2 position{w / 2, convertToNodeSpace({visible.midX(), visible.maxY()}).y};
     switch (idx) {
-    case 7: case 8: case 9: case 10: case 16: position = {w / 2, director.visibleOrigin().y}; break;
+    case 7: case 8: case 9: case 10: case 16:
+        position = {w / 2, convertToNodeSpace({visible.midX(), visible.minY()}).y};
+        break;
     case 6: case 13: case 14: position = {w / 2, h / 2}; break;
     default: break;
     }

@@ -317,6 +317,10 @@ private:
     void clearCanvas(ModelCanvas& canvas, engine::Color4B color);
     void showLayer(ModelCanvas& layer, engine::Vec2 position, int z);
     void composeOverClip(ModelCanvas& layer, engine::Sprite* clip, ModelCanvas& canvas, bool masked);
+    /// Draws `source`, centred at `centre`, `taps` times `step` points apart along `direction`,
+    /// each at 1/taps of its strength and added up: one pass of a box blur.
+    static void drawBlurred(engine::Sprite* source, engine::Vec2 centre, engine::Vec2 direction, int taps,
+                            float step);
     engine::Rect areaScreenRect(const ModelCanvas& layer, engine::Size clipSize) const;
     /// Stamps the segment into `canvas`, `origin` being the screen point of its lower-left.
     void stampSegment(ModelCanvas& canvas, engine::Vec2 prev, engine::Vec2 cur, engine::Vec2 origin,
@@ -417,6 +421,7 @@ private:
     bool rougeRenderShown_ = false;
     ModelCanvas rougeLayer_;
     ModelCanvas rougeCanvas_;
+    ModelCanvas rougeFeather_; ///< scratch: the paint blurred across
     int clothesIdx_ = -1;
     engine::Sprite* clothesSprite_ = nullptr;
     int faceflowerIdx_ = -1;

@@ -38,6 +38,16 @@ constexpr Color4B kTransparent{0, 0, 0, 0};
 constexpr float kFoundationFeatherStep = 5;
 constexpr int kFoundationFeatherTaps = 5;
 
+// Brushed rouge is softened the same way, twice over (a blur close to a round bell, where one box
+// would leave a square), so that any scribble over a cheek melts into a round blush rather than
+// showing the band or the box of the strokes.
+constexpr float kRougeFeatherStep = 6;
+constexpr int kRougeFeatherTaps = 5;
+constexpr int kRougeFeatherPasses = 2;
+
+// Multiplies what the canvas holds by the picture's alpha: the paint's colour, cut to a shape.
+constexpr BlendFunc kMaskByPicture{kZero, 0x0302 /* SRC_ALPHA */};
+
 // Where the foundation veil sits: how opaque it is over the skin, and the tint per skin that
 // turns the white face shape into an even tone a little brighter than that skin's own.
 constexpr uint8_t kFoundationVeilOpacity = 235;
@@ -175,7 +185,42 @@ void ModelSprite::composeOverClip(ModelCanvas& layer, Sprite* clip, ModelCanvas&
 void ModelSprite::refreshLipglossRender() { composeOverClip(lipLayer_, lipClip_, lipCanvas_, false); }
 void ModelSprite::refreshEyelashRender() { composeOverClip(eyelashLayer_, eyelashClip_, eyelashCanvas_, false); }
 void ModelSprite::refreshEyebrowRender() { composeOverClip(eyebrowLayer_, eyebrowClip_, eyebrowCanvas_, false); }
-void ModelSprite::refreshRougeRender() { composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true); }
+// The rouge paint is blurred (across into a scratch canvas, then down into the layer) and then
+// cut to the cheeks' soft round shape, so the blush fades out evenly towards its rim.
+void ModelSprite::refreshRougeRender() {
+    if (!rougeLayer_ || !rougeClip_ || !rougeCanvas_) return;
+    const Size size = rougeClip_->contentSize();
+    if (!rougeFeather_) rougeFeather_ = makeCanvas(int(size.width), int(size.height), kTransparent);
+    if (!rougeFeather_) return composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true);
+    const Vec2 centre{size.width / 2, size.height / 2};
+    Sprite* source = rougeCanvas_.view();
+    for (int pass = 0; pass < kRougeFeatherPasses; ++pass) {
+        const bool last = pass + 1 == kRougeFeatherPasses;
+        rougeFeather_.texture->beginWithClear(0, 0, 0, 0);
+        drawBlurred(source, centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
+        rougeFeather_.texture->end();
+        rougeLayer_.texture->beginWithClear(0, 0, 0, 0);
+        drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
+        if (last) {
+            rougeClip_->setBlendFunc(kMaskByPicture);
+            rougeClip_->visit(canvasRenderer(), AffineTransform::identity());
+        }
+        rougeLayer_.texture->end();
+        source = rougeLayer_.view();
+    }
+}
+
+void ModelSprite::drawBlurred(Sprite* source, Vec2 centre, Vec2 direction, int taps, float step) {
+    source->setBlendFunc(BlendFunc::additive());
+    source->setOpacity(uint8_t(255 / taps));
+    for (int i = 0; i < taps; ++i) {
+        source->setPosition(centre + direction * (float(i - taps / 2) * step));
+        source->visit(canvasRenderer(), AffineTransform::identity());
+    }
+    source->setOpacity(255);
+    source->setPosition(centre);
+    source->setBlendFunc(BlendFunc::premultiplied());
+}
 
 void ModelSprite::refreshEyeshadowRender() { composeOverClip(eyeshadowLayer_, eyeshadowClip_, eyeshadowCanvas_, true); }
 
@@ -202,18 +247,8 @@ void ModelSprite::refreshFoundationRender() {
     if (!foundationFeather_) foundationFeather_ = makeCanvas(int(size.width), int(size.height), kTransparent);
     if (!foundationFeather_) return;
     const Vec2 centre{size.width / 2, size.height / 2};
-    const uint8_t tapOpacity = uint8_t(255 / kFoundationFeatherTaps);
     auto blurAlong = [&](Sprite* source, Vec2 direction) {
-        source->setBlendFunc(BlendFunc::additive());
-        source->setOpacity(tapOpacity);
-        for (int i = 0; i < kFoundationFeatherTaps; ++i) {
-            const float k = float(i - kFoundationFeatherTaps / 2) * kFoundationFeatherStep;
-            source->setPosition(centre + direction * k);
-            source->visit(canvasRenderer(), AffineTransform::identity());
-        }
-        source->setOpacity(255);
-        source->setPosition(centre);
-        source->setBlendFunc(BlendFunc::premultiplied());
+        drawBlurred(source, centre, direction, kFoundationFeatherTaps, kFoundationFeatherStep);
     };
     foundationFeather_.texture->beginWithClear(0, 0, 0, 0);
     blurAlong(foundationCanvas_.view(), {1, 0});

@@ -145,9 +145,13 @@ TEST_F(ToolsRun, BrushPensStandWithTheirTipOnThePaint) {
         const float tipX = c.fingerX + c.paintX, tipY = c.fingerY + c.paintY;
         const auto changed = [&](float x, float y) { return distance(at(pen, x, y), at(paint, x, y)) > 60; };
         const auto covers = [&](float x, float y) { return penCovers(at(pen, x, y), at(paint, x, y)); };
-        // Right behind the tip: the pen reaches the paint (its tip may look like the paint itself).
+        // Right behind the tip: the pen reaches the paint. Its tip may look like the paint itself
+        // (the rouge brush's pink bristles over the soft blush they lay differ by 39 to 77), so a
+        // smaller difference counts here; off the pen the shots differ by a few units, or where
+        // a passing sparkle lies, which is why two of the three points must differ.
+        const auto reaches = [&](float x, float y) { return distance(at(pen, x, y), at(paint, x, y)) > 36; };
         int reaching = 0;
-        for (float back = 4; back <= 12; back += 4) reaching += changed(tipX - ux * back, tipY - uy * back);
+        for (float back = 4; back <= 12; back += 4) reaching += reaches(tipX - ux * back, tipY - uy * back);
         EXPECT_GE(reaching, 2) << "of 3 points right behind the tip";
         // Behind the tip, along the axis: the pen's body (ferrule, handle or case).
         int covered = 0;

@@ -19,6 +19,7 @@
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
 #include "game/play/ColorSprite.h"
@@ -267,6 +268,34 @@ TEST_F(ModelSpriteTest, ParticlesZeroStopsTheRunningOnes) {
     EXPECT_EQ(model.getModelParticle(), nullptr);
 }
 
+// Falling particles start at the visible top and rising ones at the visible bottom on every
+// screen shape: 9:16 as it always was, a 3:4 tablet shows 64 points more at the top, a 9:21
+// phone 180 points less (its visible area reaches 180 points past the design's top and bottom).
+TEST_F(ModelSpriteTest, ParticlesStartAtTheVisibleEdgeOnEveryScreenShape) {
+    struct Shape { engine::Size frame; float top, bottom; };
+    const Shape shapes[] = {
+        {{768, 1024}, 1088, 64}, {{720, 1280}, 1152, 0}, {{720, 1560}, 1278, -126}, {{720, 1680}, 1332, -180}};
+    struct Effect { int idx; char edge; };  // t: visible top, b: visible bottom, m: her middle
+    const Effect effects[] = {{1, 't'}, {11, 't'}, {7, 'b'}, {16, 'b'}, {6, 'm'}};
+    for (const Shape& shape : shapes) {
+        engine::Director::instance().setFrameSize(shape.frame);
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        ModelSprite& model = makeModel();
+        for (const Effect& effect : effects) {
+            SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height << " particles "
+                                            << effect.idx);
+            model.refreshParticleByIdx(effect.idx);
+            engine::ParticleSystem* particles = model.getModelParticle();
+            ASSERT_NE(particles, nullptr);
+            const float expected = effect.edge == 't' ? shape.top : effect.edge == 'b' ? shape.bottom : 550;
+            EXPECT_FLOAT_EQ(particles->position().x, 380);
+            EXPECT_NEAR(particles->position().y, expected, 0.01f);
+            EXPECT_NEAR(model.convertToWorldSpace(particles->position()).x,
+                        engine::Director::instance().visibleRect().midX(), 0.01f);
+        }
+    }
+}
+
 // --- Strokes -------------------------------------------------------------------------------
 
 TEST_F(ModelSpriteTest, StrokesOfOnePointOrLessPaintNothingAndOneAndAHalfStampOnceAtPrev) {
@@ -334,8 +363,9 @@ TEST_F(ModelSpriteTest, PaintOutsideTheShapeButInsideTheRectangleStaysInvisible)
     EXPECT_EQ(at(model.rougeLayer(), kRouge, middle).a, 0);
     const Vec2 cheek{280, 641};
     model.recordRougeBrush(screen(cheek - Vec2{3, 0}), screen(cheek + Vec2{3, 0}));
+    // One dab off the cheek's middle: the blush's soft spread shows it faint but clear.
     const Color4B shown = at(model.rougeLayer(), kRouge, cheek);
-    EXPECT_GT(shown.a, 100);
+    EXPECT_GT(shown.a, 50);
     EXPECT_GT(shown.r, 2 * shown.g);
 
     // On the lips the clip's own colour stays where the shape is not.
@@ -490,6 +520,89 @@ TEST_F(ModelSpriteTest, OneStrokeOfEveryBrushVisiblyChangesItsArea) {
             EXPECT_GT(moved, 20.0f) << int(before.r) << "," << int(before.g) << "," << int(before.b) << " -> "
                                     << int(after.r) << "," << int(after.g) << "," << int(after.b);
         }
+    }
+}
+
+// The longest straight piece of the outline where `alpha` (one picture's alpha, row 0 at the top)
+// crosses `level`: the longest run of neighbouring columns whose first (or last) pixel at or above
+// the level lies on the same row, or of rows whose first (or last) such pixel is in one column.
+int longestStraightOutline(const std::vector<int>& alpha, int w, int h, int level) {
+    auto run = [&](int lines, int across, auto inside) {
+        int best = 0;
+        for (bool fromEnd : {false, true}) {
+            int length = 0, previous = -1;
+            for (int line = 0; line < lines; ++line) {
+                int edge = -1;
+                for (int k = 0; k < across && edge < 0; ++k) {
+                    const int i = fromEnd ? across - 1 - k : k;
+                    if (inside(line, i)) edge = i;
+                }
+                length = edge >= 0 && edge == previous ? length + 1 : (edge >= 0 ? 1 : 0);
+                previous = edge;
+                best = std::max(best, length);
+            }
+        }
+        return best;
+    };
+    const int columns = run(w, h, [&](int x, int y) { return alpha[y * w + x] >= level; });
+    const int rows = run(h, w, [&](int y, int x) { return alpha[y * w + x] >= level; });
+    return std::max(columns, rows);
+}
+
+// A child scribbles over one cheek: the blush she gets is a soft round spot, never a patch with
+// straight sides or a hard rim, however her strokes run.
+TEST_F(ModelSpriteTest, BrushedRougeIsASoftRoundBlush) {
+    struct Scribble { const char* name; std::vector<std::pair<Vec2, Vec2>> strokes; };
+    const Vec2 cheek{464, 628};
+    const Scribble scribbles[] = {
+        {"three across", {{{424, 614}, {504, 614}}, {{504, 628}, {424, 628}}, {{424, 642}, {504, 642}}}},
+        {"one across", {{{420, 628}, {508, 628}}}},
+        {"up and down", {{{446, 590}, {446, 666}}, {{464, 666}, {464, 590}}, {{482, 590}, {482, 666}}}},
+        {"slanted", {{{424, 600}, {504, 656}}, {{424, 656}, {504, 600}}}},
+    };
+    for (const Scribble& scribble : scribbles) {
+        SCOPED_TRACE(scribble.name);
+        ModelSprite& model = makeModel(game::ModelSkinLight);
+        model.refreshRougeClip(0);
+        pickBrush(10, {240, 80, 130});
+        for (const auto& [from, to] : scribble.strokes)
+            for (int i = 0; i < 10; ++i)
+                model.recordRougeBrush(screen(from + (to - from) * (i / 10.0f)),
+                                       screen(from + (to - from) * ((i + 1) / 10.0f)));
+        const Image layer = model.rougeLayer().pixels();
+        if (const char* dir = std::getenv("BELVORA_MODEL_SHOTS"))
+            layer.saveToFile(std::string(dir) + "/rouge_" + std::to_string(&scribble - scribbles) + ".png");
+        const int w = layer.width(), h = layer.height();
+        std::vector<int> alpha(size_t(w) * h);
+        int peak = 0, steepest = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) peak = std::max(peak, alpha[size_t(y) * w + x] = layer.pixel(x, y).a);
+        for (int y = 0; y + 1 < h; ++y)
+            for (int x = 0; x + 1 < w; ++x) {
+                const int a = alpha[size_t(y) * w + x];
+                steepest = std::max({steepest, std::abs(alpha[size_t(y) * w + x + 1] - a),
+                                     std::abs(alpha[size_t(y + 1) * w + x] - a)});
+            }
+        int straight = 0;
+        for (int level : {peak / 4, peak / 2, peak * 3 / 4})
+            straight = std::max(straight, longestStraightOutline(alpha, w, h, level));
+        // Where the blush is densest: it stays round the cheek's middle.
+        double sx = 0, sy = 0, sum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = alpha[size_t(y) * w + x];
+                sx += x * a, sy += y * a, sum += a;
+            }
+        const Vec2 middle{float(sx / sum) + (kRouge.x - w / 2.0f), (h - 1 - float(sy / sum)) + (kRouge.y - h / 2.0f)};
+        std::printf("rouge %s: peak alpha %d, steepest step %d a pixel, longest straight outline %d px, middle (%.0f, %.0f)\n",
+                    scribble.name, peak, steepest, straight, double(middle.x), double(middle.y));
+        EXPECT_GT(peak, 150) << "the blush shows";
+        // A patch cut from the stroke's band rose by 40 to 67 a pixel at its rim, with straight
+        // sides of 34 to 50 pixels; a round spot of the blush's size shows 12 to 20 (an oval
+        // with the width of a cross of strokes up to 28).
+        EXPECT_LE(steepest, 20) << "no hard rim";
+        EXPECT_LE(straight, 30) << "no straight side";
+        EXPECT_LT(middle.distance(cheek), 12) << "round the cheek's middle";
     }
 }
 

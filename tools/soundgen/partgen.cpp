@@ -76,6 +76,21 @@ void fillSoft(cairo_t* cr, Rgb c, double lineWidth) {
 
 const Rgb kWhite{1, 1, 1};
 
+// Fills the current path white, lighter in the middle, inside a rim of grey `rim` (a deeper
+// shade of whatever tint the particle gives it) `rimWidth` wide.
+void rimmedFill(cairo_t* cr, double rim, double rimWidth, double glowRadius) {
+  cairo_set_source_rgba(cr, rim, rim, rim, 1);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, rimWidth);
+  cairo_stroke_preserve(cr);
+  cairo_pattern_t* g = cairo_pattern_create_radial(32, 32, 1, 32, 32, glowRadius);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.88, 0.88, 0.88, 1);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 bool drawParticles(const std::string& dir) {
   bool ok = true;
   ok &= writePicture(dir + "/part_dot.png", 64, 64, [](cairo_t* cr) { glow(cr, 32, 32, 31, kWhite, 1); });
@@ -135,6 +150,20 @@ bool drawParticles(const std::string& dir) {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
+  });
+  // The same kind of rimmed sparkle, slimmer, for every twinkle drawn with ordinary blending
+  // (the brush, pointers to buttons, the logo, changes on the model, ambient sparkles): white
+  // added up over the light walls, skin and castle clipped to white blotches.
+  ok &= writePicture(dir + "/part_twinkle.png", 64, 64, [](cairo_t* cr) {
+    glow(cr, 32, 32, 14, kWhite, 0.25);
+    sparklePath(cr, 32, 32, 28, 0.17);
+    rimmedFill(cr, 0.62, 2.5, 20);
+  });
+  // A rounded star with the same rim, for bursts and falling stars.
+  ok &= writePicture(dir + "/part_star_rim.png", 64, 64, [](cairo_t* cr) {
+    glow(cr, 32, 33, 30, kWhite, 0.2);
+    starPath(cr, 32, 34, 23, 0.5);
+    rimmedFill(cr, 0.64, 4, 24);
   });
   ok &= writePicture(dir + "/part_petal.png", 64, 64, [](cairo_t* cr) {
     cairo_move_to(cr, 32, 6);

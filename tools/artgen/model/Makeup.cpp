@@ -147,18 +147,21 @@ void cheekHintPath(cairo_t* cr) {
   for (int side : {-1, 1}) ellipsePath(cr, kRouge.x + side * kCheekDx, kCheekY, 42, 40);
 }
 
-/// The brushed blush's shape: a round spot per cheek, densest in the middle and fading to
-/// nothing at its rim, so that brushed rouge reads as a soft round blush and never as a slab.
-constexpr double kBlushR = 50;
+/// The brushed blush's shape: a round spot per cheek, densest in the middle and thinning
+/// evenly to nothing at its rim (no flat middle, no step), so that brushed rouge reads as a soft
+/// round blush and never as a slab. It lies wholly inside the picture, so no side of it is cut
+/// straight.
+constexpr double kBlushR = 46;
 void drawCheekClip(cairo_t* cr) {
   for (int side : {-1, 1}) {
     const double x = kRouge.x + side * kCheekDx, y = kCheekY;
     cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, kBlushR);
+    // A smooth bell: a small opaque heart, then 1 - smoothstep out to the radius.
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.56, 0.72, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.3, 1, 0.56, 0.72, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.55, 1, 0.56, 0.72, 0.8);
-    cairo_pattern_add_color_stop_rgba(g, 0.82, 1, 0.56, 0.72, 0.3);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.56, 0.72, 0);
+    for (int i = 0; i <= 10; ++i) {
+      const double t = i / 10.0, a = 1 - t * t * (3 - 2 * t);
+      cairo_pattern_add_color_stop_rgba(g, 0.05 + 0.95 * t, 1, 0.56, 0.72, a);
+    }
     cairo_set_source(cr, g);
     cairo_arc(cr, x, y, kBlushR, 0, 2 * M_PI);
     cairo_fill(cr);
