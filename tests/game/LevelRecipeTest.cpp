@@ -36,24 +36,14 @@ class LevelRecipeTest : public gametest::GameGlTest {
 protected:
     void SetUp() override {
         GameGlTest::SetUp();
-        auto& director = engine::Director::instance();
-        director.reset();
-        director.setClock(engine::Clock::fixedStep(1.0 / 60.0));
-        director.setFrameSize({768, 1152});
-        director.setDesignResolution({768, 1152});
-        auto& files = engine::FileUtils::instance();
-        files.setAssetRoot(BELVORA_ASSET_DIR);
-        files.setSearchPaths({"image", "datalist", "particles"});
-        engine::AudioPlayer::instance().setBackend(std::make_unique<engine::SilentAudioBackend>());
-        gametest::resetGameState();
+        setUpDesignStage();
         previousSink_ = engine::setLogSink([this](const std::string& line) { log_.push_back(line); });
     }
 
     void TearDown() override {
         engine::setLogSink(previousSink_);
         models_.clear();
-        gametest::resetGameState();
-        engine::Director::instance().reset();
+        tearDownDesignStage();
         GameGlTest::TearDown();
         engine::TextureCache::instance().removeAll();
     }

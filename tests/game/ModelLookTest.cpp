@@ -39,33 +39,22 @@ class ModelLookTest : public gametest::GameGlTest {
 protected:
     void SetUp() override {
         GameGlTest::SetUp();
-        auto& director = engine::Director::instance();
-        director.reset();
-        director.setClock(engine::Clock::fixedStep(1.0 / 60.0));
-        director.setFrameSize({768, 1152});
-        director.setDesignResolution({768, 1152});
         root_ = std::filesystem::temp_directory_path() /
                 ("belvora-look-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "data");
         data_ = (root_ / "data").string() + "/";
-        auto& files = engine::FileUtils::instance();
-        files.setAssetRoot(BELVORA_ASSET_DIR);
         // The writable folder is searched first, so the score reads what the export wrote.
-        files.setSearchPaths({data_, "image", "datalist", "particles"});
-        files.setWritablePath(data_);
-        auto backend = std::make_unique<engine::SilentAudioBackend>();
-        engine::AudioPlayer::instance().setBackend(std::move(backend));
-        gametest::resetGameState();
+        setUpDesignStage({data_, "image", "datalist", "particles"});
+        engine::FileUtils::instance().setWritablePath(data_);
         previousSink_ = engine::setLogSink([this](const std::string& line) { log_.push_back(line); });
     }
 
     void TearDown() override {
         engine::setLogSink(previousSink_);
         models_.clear();
-        gametest::resetGameState();
-        engine::Director::instance().reset();
+        tearDownDesignStage();
         GameGlTest::TearDown();
         engine::TextureCache::instance().removeAll();
         engine::FileUtils::instance().setSearchPaths({"image", "datalist", "particles"});

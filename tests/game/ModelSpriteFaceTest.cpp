@@ -40,23 +40,13 @@ class ModelSpriteFaceTest : public gametest::GameGlTest {
 protected:
     void SetUp() override {
         GameGlTest::SetUp();
-        auto& director = engine::Director::instance();
-        director.reset();
-        director.setClock(engine::Clock::fixedStep(1.0 / 60.0));
-        director.setFrameSize({768, 1152});
-        director.setDesignResolution({768, 1152});
-        auto& files = engine::FileUtils::instance();
-        files.setAssetRoot(BELVORA_ASSET_DIR);
-        files.setSearchPaths({"image", "datalist", "particles"});
-        engine::AudioPlayer::instance().setBackend(std::make_unique<engine::SilentAudioBackend>());
-        gametest::resetGameState();
+        setUpDesignStage();
     }
 
     void TearDown() override {
         scene_.reset();
         model_.reset();
-        gametest::resetGameState();
-        engine::Director::instance().reset();
+        tearDownDesignStage();
         GameGlTest::TearDown();
         engine::TextureCache::instance().removeAll();
     }

@@ -1,9 +1,15 @@
 #include "game/support/GameGlTest.h"
 
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Geometry.h"
+#include "engine/files/FileUtils.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/scene/Clock.h"
+#include "engine/scene/Director.h"
+#include "game/support/GameTest.h"
 
 namespace gametest {
 
@@ -17,6 +23,27 @@ void GameGlTest::TearDown() {
     engine::AutoreleasePool::shared().drain();
     engine::RenderTexture::setSharedRenderer(nullptr);
     renderer_.reset();
+}
+
+engine::SilentAudioBackend* GameGlTest::setUpDesignStage(const std::vector<std::string>& searchPaths) {
+    engine::Director& director = engine::Director::instance();
+    director.reset();
+    director.setClock(engine::Clock::fixedStep(1.0 / 60.0));
+    director.setFrameSize({768, 1152});
+    director.setDesignResolution({768, 1152});
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setAssetRoot(BELVORA_ASSET_DIR);
+    files.setSearchPaths(searchPaths);
+    auto backend = std::make_unique<engine::SilentAudioBackend>();
+    engine::SilentAudioBackend* silent = backend.get();
+    engine::AudioPlayer::instance().setBackend(std::move(backend));
+    resetGameState();
+    return silent;
+}
+
+void GameGlTest::tearDownDesignStage() {
+    resetGameState();
+    engine::Director::instance().reset();
 }
 
 engine::Image GameGlTest::render(engine::Node* node, int width, int height, engine::Color4F clear) {

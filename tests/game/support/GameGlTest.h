@@ -1,6 +1,8 @@
 #pragma once
 // A fixture for game tests that draw nodes on the headless GL context and read the pixels back.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
@@ -9,6 +11,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "engine/support/GlTestContext.h"
+
+namespace engine {
+class SilentAudioBackend;
+}
 
 namespace gametest {
 
@@ -29,6 +35,16 @@ protected:
     static engine::RefPtr<engine::Texture2D> pixelTexture(const engine::Image& image);
 
     engine::Renderer& renderer() { return *renderer_; }
+
+    /// Sets up the stage the model tests draw on: a reset director on a fixed 1/60 s clock with
+    /// a 768 × 1152 screen and design, the built assets found through `searchPaths`, silent
+    /// audio and fresh game state. Returns the silent backend, which records every call.
+    static engine::SilentAudioBackend* setUpDesignStage(
+        const std::vector<std::string>& searchPaths = {"image", "datalist", "particles"});
+
+    /// Undoes `setUpDesignStage`: fresh game state and a reset director. Call it after releasing
+    /// the test's nodes and before `GameGlTest::TearDown`.
+    static void tearDownDesignStage();
 
 private:
     std::unique_ptr<engine::Renderer> renderer_;
