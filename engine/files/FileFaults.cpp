@@ -48,12 +48,12 @@ void readEnvironment(Faults& state) {
     state.environmentRead = true;
     const char* text = std::getenv("BELVORA_FAIL_WRITES");
     if (!text || !*text) return;
-    const std::string spec = text;
-    const std::size_t first = spec.find(':');
-    const std::size_t second = first == std::string::npos ? first : spec.find(':', first + 1);
-    const FileFaults::WriteStep step = FileFaults::stepNamed(spec.substr(0, first));
+    const std::string rule = text;
+    const std::size_t first = rule.find(':');
+    const std::size_t second = first == std::string::npos ? first : rule.find(':', first + 1);
+    const FileFaults::WriteStep step = FileFaults::stepNamed(rule.substr(0, first));
     const std::string errorName =
-        first == std::string::npos ? "" : spec.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+        first == std::string::npos ? "" : rule.substr(first + 1, second == std::string::npos ? second : second - first - 1);
     const int error = errorNamed(errorName);
     if (step == FileFaults::WriteStep::Count || error == 0) {
         log("FileFaults: BELVORA_FAIL_WRITES=\"%s\" is not <create|write|flush|close|rename>[:<ENOSPC|EROFS|EACCES|EIO>[:<path suffix>]]; ignored", text);
@@ -61,7 +61,7 @@ void readEnvironment(Faults& state) {
     }
     state.writeStep = static_cast<int>(step);
     state.writeError = error;
-    state.writeSuffix = second == std::string::npos ? "" : spec.substr(second + 1);
+    state.writeSuffix = second == std::string::npos ? "" : rule.substr(second + 1);
     state.sticky = true;
 }
 

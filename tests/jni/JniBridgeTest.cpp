@@ -15,6 +15,7 @@
 #include "engine/data/StringObject.h"
 #include "engine/scene/Director.h"
 #include "game/bridge/HostBridge.h"
+#include "jni/support/TestJvm.h"
 #include "game/bridge/QVUtils.h"
 
 namespace {
@@ -71,19 +72,9 @@ public:
 
 private:
     Jvm() {
-        std::string classPath = std::string("-Djava.class.path=") + BELVORA_JNI_TEST_CLASSES;
-        std::string library = std::string("-Dbelvora.jni.library=") + BELVORA_JNI_LIBRARY;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>(library.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(std::size(options));
-        args.options = options;
-        void* env = nullptr;
-        if (JNI_CreateJavaVM(&vm_, &env, &args) != JNI_OK) return;
-        env_ = static_cast<JNIEnv*>(env);
+        env_ = jnitest::createTestJvm(&vm_, BELVORA_JNI_TEST_CLASSES,
+                                      {std::string("belvora.jni.library=") + BELVORA_JNI_LIBRARY});
+        if (!env_) return;
         // Loading the class runs its static block, which loads the library (JNI_OnLoad).
         jclass local = env_->FindClass("qv/utils/QVUtils");
         if (local) {

@@ -21,6 +21,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "hosts/android/jni/PhoneGame.h"
+#include "jni/support/TestJvm.h"
 
 namespace {
 
@@ -43,19 +44,9 @@ private:
     Jvm() {
         // The switch only this test sets: the library makes its own off-screen surfaces.
         setenv("BELVORA_PHONE_TEST_SURFACE", "384x576", 1);
-        std::string classPath = std::string("-Djava.class.path=") + BELVORA_PHONE_TEST_CLASSES;
-        std::string libraryPath = std::string("-Djava.library.path=") + BELVORA_JNI_LIBRARY_DIR;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>(libraryPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(std::size(options));
-        args.options = options;
-        void* env = nullptr;
-        if (JNI_CreateJavaVM(&vm_, &env, &args) != JNI_OK) return;
-        env_ = static_cast<JNIEnv*>(env);
+        env_ = jnitest::createTestJvm(&vm_, BELVORA_PHONE_TEST_CLASSES,
+                                      {std::string("java.library.path=") + BELVORA_JNI_LIBRARY_DIR});
+        if (!env_) return;
         if (jclass local = env_->FindClass("org/belvora/game/PhoneHarness")) {
             harness_ = static_cast<jclass>(env_->NewGlobalRef(local));
             env_->DeleteLocalRef(local);
