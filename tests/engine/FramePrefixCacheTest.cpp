@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct Changes {
     bool rawGL = false;            // a custom draw talks to GL in the middle of the frame
     bool toggleFilter = false;     // the first layer's filter flips before the frame
     bool newClearColor = false;
+    bool moveEye = false;          // the small eye under the layers moves (redrawn over the copy)
+    bool blink = false;            // ... or shows the other picture
     float topX = 0;                // the small sprite on top moves every frame
 };
 
@@ -64,7 +67,11 @@ struct World {
     RefPtr<Texture2D> layer = patternTexture(2, 200);
     RefPtr<Texture2D> top = patternTexture(3, 255);
     RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
+    RefPtr<Texture2D> eyeOpen = patternTexture(5, 230);
+    RefPtr<Texture2D> eyeShut = patternTexture(6, 255);
     float layerX = 0;
+    float eyeX = 40;
+    bool shut = false;
     bool nearest = false;
     Color4F clear{0, 0, 0.2f, 1};
 
@@ -82,9 +89,13 @@ struct World {
             else layer->setAntiAliasTexParameters();
         }
         if (changes.newClearColor) clear = Color4F{float(frame % 3) / 2, 0, 0, 1};
+        if (changes.moveEye) eyeX = 20 + float(frame % 11) * 7.3f;
+        if (changes.blink) shut = !shut;
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
         renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::opaque());
+        renderer.drawQuad(quadOver({eyeX, 120.5f, 23.4f, 17}), shut ? eyeShut.get() : eyeOpen.get(), sprite(),
+                          BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({layerX, 0, 240, kSize}), layer.get(), sprite(), BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({16, 16, 224, 224}), canvas->texture(), sprite(), BlendFunc::premultiplied());
         if (changes.replaceWhileHeld) layer->updateData(patternTexels(uint32_t(frame) + 1000).data(), 2, 2, 4, 4);
@@ -118,8 +129,9 @@ struct World {
 class FramePrefixCacheTest : public testsupport::GlTest {};
 
 TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
-    const uint32_t seed = std::random_device{}();
-    std::printf("FramePrefixCacheTest seed %u\n", seed);
+    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
+    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::printf("FramePrefixCacheTest seed %u (set BELVORA_TEST_SEED to replay)\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     World withCopy(true), inFull(false);
@@ -133,12 +145,14 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.rawGL = chance(5);
         changes.toggleFilter = chance(3);
         changes.newClearColor = chance(3);
+        changes.moveEye = chance(10);
+        changes.blink = chance(6);
         changes.topX = float(frame % 50);
         const Image expected = inFull.draw(changes, frame);
         const Image actual = withCopy.draw(changes, frame);
         ASSERT_EQ(expected.byteSize(), actual.byteSize());
         ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
-            << "frame " << frame << " differs";
+            << "frame " << frame << " differs (seed " << seed << ")";
     }
     const FramePrefixCache::Counts& counts = withCopy.renderer.framePrefixCache().counts();
     EXPECT_GT(counts.framesFromCopy, unsigned(kFrames / 3)) << "the copy was hardly used";
@@ -155,8 +169,34 @@ TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     world.draw(still, 1); // repeats the first up to the top sprite: the copy is taken there
     still.topX = 2;
     world.draw(still, 2);
-    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 4u);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, inFull - 4 + 1);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, inFull - 5 + 1);
+}
+
+// The eye under the layers moves or blinks: the copy stays, only what reaches the eye's
+// rectangle is drawn again (the background, the eye and the three layers above it), and no
+// new copy is taken.
+TEST_F(FramePrefixCacheTest, ABatchChangingInsideTheOpeningIsRedrawnOverTheCopy) {
+    World world(true);
+    Changes changes;
+    for (int frame = 0; frame < 3; ++frame) {
+        changes.topX = float(frame); // the sprite on top moves: the opening ends under it
+        world.draw(changes, frame);
+    }
+    const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+    const unsigned fromCopy = world.renderer.lastFrameStats().drawCalls;
+    changes.moveEye = true;
+    changes.topX = 3;
+    world.draw(changes, 3);
+    changes.moveEye = false;
+    changes.blink = true;
+    changes.topX = 4;
+    world.draw(changes, 4);
+    const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+    EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
+    EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, fromCopy + 5);
 }
 
 TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
