@@ -192,21 +192,27 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     return true;
 }
 
-bool FramePrefixCache::repeatsOrPatched(size_t index) const {
-    return repeatsPrevious(index) || std::find(patched_.begin(), patched_.end(), index) != patched_.end();
+bool FramePrefixCache::isPatched(size_t index) const {
+    return std::find(patched_.begin(), patched_.end(), index) != patched_.end();
 }
 
-// A held batch that differs from the last frame's may be redrawn over the copy when the copy holds
-// the whole screen, both versions are drawn everywhere, and what changed stays small.
+bool FramePrefixCache::repeatsOrPatched(size_t index) const { return repeatsPrevious(index) || isPatched(index); }
+
+// A batch that differs from the last frame's may be redrawn over the copy when both versions are
+// drawn everywhere and what changed stays small. Held back, the copy must hold the whole screen;
+// past the copy, it is drawn now and the batches after it may still repeat and join the copy.
 bool FramePrefixCache::patch(size_t index) {
-    if (!holding_ || index >= keptCount_ || index >= previous_.entries.size() || !(keptArea_ == current_.viewport))
-        return false;
+    const bool held = holding_ && index < keptCount_ && keptArea_ == current_.viewport;
+    const bool pastCopy = !holding_ && index >= keptCount_;
+    if (!(held || pastCopy) || index >= previous_.entries.size()) return false;
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
     if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
     const Viewport dirty = unite(dirty_, unite(pixelBounds(current_, index), pixelBounds(previous_, index)));
     if (double(dirty.width) * dirty.height > kMaxPatchShare * current_.viewport.width * current_.viewport.height)
         return false;
+    // Drawn next: what repeats before it may be kept now, as before any batch that differs.
+    if (pastCopy && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
     dirty_ = dirty;
     patched_.push_back(index);
     return true;
@@ -292,12 +298,19 @@ void FramePrefixCache::endRepeatedRun() {
     repeating_ = false;
     size_t repeated = current_.entries.size();
     if (repeated > 0 && !repeatsOrPatched(repeated - 1)) --repeated; // the batch that differs
+    // A copy reaching no further than changed batches would be taken again next frame.
+    if (holding_) keptCount_ = 0;
+    size_t worth = repeated;
+    while (worth > keptCount_ && isPatched(worth - 1)) --worth;
     if (holding_) {
         stopHolding();
-        for (size_t i = 0; i < repeated; ++i) draw_(batchOf(current_, i));
-        keptCount_ = 0;
+        for (size_t i = 0; i < worth; ++i) draw_(batchOf(current_, i));
+        if (worthKeeping(worth)) takeCopy(worth);
+        for (size_t i = worth; i < repeated; ++i) draw_(batchOf(current_, i));
+        return;
     }
-    if (repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
+    // Drawn already up to `repeated`: the copy can be taken there only.
+    if (worth == repeated && repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
     else if (repeated < keptCount_) keptCount_ = 0;
 }
 

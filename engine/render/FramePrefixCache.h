@@ -117,6 +117,7 @@ private:
 
     bool record(const DrawBatch& batch);
     bool repeatsPrevious(size_t index) const;
+    bool isPatched(size_t index) const;
     bool repeatsOrPatched(size_t index) const;
     bool patch(size_t index);
     void drawCopyPatched();

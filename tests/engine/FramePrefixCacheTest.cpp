@@ -136,6 +136,7 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
     std::mt19937 random(seed);
     World withCopy(true), inFull(false);
     auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    int quietFrames = 0; // in a row, before this one
     for (int frame = 0; frame < kFrames; ++frame) {
         Changes changes;
         changes.moveLayer = chance(8);
@@ -148,55 +149,56 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.moveEye = chance(10);
         changes.blink = chance(6);
         changes.topX = float(frame % 50);
+        const unsigned fromCopyBefore = withCopy.renderer.framePrefixCache().counts().framesFromCopy;
         const Image expected = inFull.draw(changes, frame);
         const Image actual = withCopy.draw(changes, frame);
         ASSERT_EQ(expected.byteSize(), actual.byteSize());
         ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
             << "frame " << frame << " differs (seed " << seed << ")";
+        // Texels replaced while a frame is drawn show as a change in the frame after it; the copy
+        // is taken in the next and drawn from then on.
+        const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
+                             changes.paintCanvas || changes.rawGL || changes.toggleFilter ||
+                             changes.newClearColor || changes.moveEye || changes.blink);
+        if (quiet && quietFrames >= 3) {
+            EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
+                << "frame " << frame << " repeats the three before it and was not drawn from the copy";
+        }
+        quietFrames = quiet ? quietFrames + 1 : 0;
     }
-    const FramePrefixCache::Counts& counts = withCopy.renderer.framePrefixCache().counts();
-    EXPECT_GT(counts.framesFromCopy, unsigned(kFrames / 3)) << "the copy was hardly used";
-    EXPECT_LT(counts.copiesTaken, counts.framesFromCopy);
     EXPECT_EQ(inFull.renderer.framePrefixCache().counts().framesFromCopy, 0u);
 }
 
 TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     World world(true);
-    Changes still; // only the sprite on top moves
+    Changes still;
     world.draw(still, 0);
     const unsigned inFull = world.renderer.lastFrameStats().drawCalls;
-    still.topX = 1;
-    world.draw(still, 1); // repeats the first up to the top sprite: the copy is taken there
-    still.topX = 2;
+    world.draw(still, 1); // repeats the first: the copy is taken at its end
     world.draw(still, 2);
-    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, inFull - 5 + 1);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), inFull);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u);
 }
 
-// The eye under the layers moves or blinks: the copy stays, only what reaches the eye's
-// rectangle is drawn again (the background, the eye and the three layers above it), and no
-// new copy is taken.
-TEST_F(FramePrefixCacheTest, ABatchChangingInsideTheOpeningIsRedrawnOverTheCopy) {
+// The eye under the layers moves or blinks, the sprite on top moves: the copy stays, only what
+// reaches their rectangles is drawn again, and no new copy is taken.
+TEST_F(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
     World world(true);
     Changes changes;
-    for (int frame = 0; frame < 3; ++frame) {
-        changes.topX = float(frame); // the sprite on top moves: the opening ends under it
-        world.draw(changes, frame);
-    }
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame);
     const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
-    const unsigned fromCopy = world.renderer.lastFrameStats().drawCalls;
-    changes.moveEye = true;
-    changes.topX = 3;
+    changes.moveEye = true; // the background, the eye and the three layers above it reach it
     world.draw(changes, 3);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 5);
     changes.moveEye = false;
     changes.blink = true;
-    changes.topX = 4;
+    changes.topX = 4; // one rectangle around the eye and the top sprite: every batch reaches it
     world.draw(changes, 4);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 6);
     const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
-    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, fromCopy + 5);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
 }
 
 TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
