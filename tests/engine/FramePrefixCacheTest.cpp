@@ -63,7 +63,7 @@ struct Changes {
 
 struct World {
     Renderer renderer;
-    RefPtr<Texture2D> background = patternTexture(1, 255);
+    RefPtr<Texture2D> background = patternTexture(1, 220); // the clear colour shows through it
     RefPtr<Texture2D> layer = patternTexture(2, 200);
     RefPtr<Texture2D> top = patternTexture(3, 255);
     RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
@@ -93,7 +93,7 @@ struct World {
         if (changes.blink) shut = !shut;
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
-        renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::opaque());
+        renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({eyeX, 120.5f, 23.4f, 17}), shut ? eyeShut.get() : eyeOpen.get(), sprite(),
                           BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({layerX, 0, 240, kSize}), layer.get(), sprite(), BlendFunc::premultiplied());
