@@ -143,7 +143,7 @@ private:
     bool holding_ = false;   ///< repeated batches are held back until the copy stands for them
     size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
     Viewport keptArea_;      ///< the pixels of the copy that hold them
-    std::vector<size_t> patched_; ///< batches of this frame that differ from the last frame's, taken as repeated
+    std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
     Viewport dirty_;              ///< the pixels they cover, before and now
     RefPtr<Texture2D> copy_;
     Counts counts_;
