@@ -205,7 +205,7 @@ void BM_PlayScene(benchmark::State& state) {
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
     std::vector<double> curtain, play, painting, foundation, rebuild;
-    unsigned playCopies = 0, playFromCopy = 0;
+    unsigned playCopies = 0, playFromCopy = 0, playPatched = 0, paintingCopies = 0, paintingPatched = 0;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
@@ -214,8 +214,13 @@ void BM_PlayScene(benchmark::State& state) {
         const FramePrefixCache::Counts after = screen.renderer().framePrefixCache().counts();
         playCopies = after.copiesTaken - before.copiesTaken;
         playFromCopy = after.framesFromCopy - before.framesFromCopy;
+        playPatched = after.framesPatched - before.framesPatched;
+        const FramePrefixCache::Counts beforePainting = screen.renderer().framePrefixCache().counts();
         painting = paintRouge();
         foundation = brushFoundation();
+        const FramePrefixCache::Counts afterPainting = screen.renderer().framePrefixCache().counts();
+        paintingCopies = afterPainting.copiesTaken - beforePainting.copiesTaken;
+        paintingPatched = afterPainting.framesPatched - beforePainting.framesPatched;
         game::MainGameLayer* shown = nullptr;
         for (Node* child : director.runningScene()->children())
             if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) shown = layer;
@@ -239,6 +244,9 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["max_ms"] = *std::max_element(play.begin(), play.end());
     state.counters["copies_taken"] = playCopies;
     state.counters["frames_from_copy"] = playFromCopy;
+    state.counters["frames_patched"] = playPatched;
+    state.counters["painting_copies_taken"] = paintingCopies; // both brushes, their tools opening
+    state.counters["painting_frames_patched"] = paintingPatched;
     double paintingTotal = 0;
     for (double ms : painting) paintingTotal += ms;
     state.counters["painting_ms_per_frame"] = paintingTotal / double(painting.size());

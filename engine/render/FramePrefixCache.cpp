@@ -20,6 +20,9 @@ constexpr double kWorthScreens = 1.5;
 // What one frame records at most; a longer opening is kept up to here.
 constexpr size_t kMaxEntries = 256;
 constexpr size_t kMaxVertices = 1 << 16;
+// Changed batches inside the opening are redrawn over the copy while what they cover, before and
+// now, stays within this share of the screen; beyond it the opening is drawn in full.
+constexpr double kMaxPatchShare = 0.25;
 
 std::vector<FramePrefixCache*>& holdingCaches() {
     static std::vector<FramePrefixCache*> caches;
@@ -48,6 +51,21 @@ Viewport rest(const Viewport& whole, const Viewport& part) {
         if (part.x + part.width == right) return {whole.x, whole.y, part.x - whole.x, whole.height};
     }
     return {};
+}
+
+Viewport intersection(const Viewport& a, const Viewport& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Viewport unite(const Viewport& a, const Viewport& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 double triangleArea(Vec2 a, Vec2 b, Vec2 c) {
@@ -107,6 +125,8 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     }
     recording_ = enabled_;
     repeating_ = enabled_;
+    patched_.clear();
+    dirty_ = {};
     if (enabled_ && keptCount_ > 0) startHolding();
 }
 
@@ -117,7 +137,7 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
         return true;
     }
     const size_t index = current_.entries.size() - 1;
-    if (repeating_ && repeatsPrevious(index)) {
+    if (repeating_ && (repeatsPrevious(index) || patch(index))) {
         if (!holding_) return true;
         if (index + 1 < keptCount_) return false;
         stopHolding();
@@ -170,6 +190,56 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     current_.runs.insert(current_.runs.end(), batch.runs, batch.runs + batch.runCount);
     current_.entries.push_back(std::move(entry));
     return true;
+}
+
+bool FramePrefixCache::isPatched(size_t index) const {
+    return std::find(patched_.begin(), patched_.end(), index) != patched_.end();
+}
+
+bool FramePrefixCache::repeatsOrPatched(size_t index) const { return repeatsPrevious(index) || isPatched(index); }
+
+// A batch that differs from the last frame's may be redrawn over the copy when both versions are
+// drawn everywhere and what changed stays small. Held back, the copy must hold the whole screen;
+// past the copy, it is drawn now and the batches after it may still repeat and join the copy.
+bool FramePrefixCache::patch(size_t index) {
+    const bool held = holding_ && index < keptCount_ && keptArea_ == current_.viewport;
+    const bool pastCopy = !holding_ && index >= keptCount_;
+    if (!(held || pastCopy) || index >= previous_.entries.size()) return false;
+    const Entry& now = current_.entries[index];
+    const Entry& before = previous_.entries[index];
+    if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
+    const Viewport dirty = unite(dirty_, unite(pixelBounds(current_, index), pixelBounds(previous_, index)));
+    if (double(dirty.width) * dirty.height > kMaxPatchShare * current_.viewport.width * current_.viewport.height)
+        return false;
+    // Drawn next: what repeats before it may be kept now, as before any batch that differs.
+    if (pastCopy && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
+    dirty_ = dirty;
+    patched_.push_back(index);
+    return true;
+}
+
+// The pixels a batch can touch (window coordinates, a pixel of margin), within the viewport.
+Viewport FramePrefixCache::pixelBounds(const Record& record, size_t index) const {
+    const Entry& entry = record.entries[index];
+    const Viewport& viewport = record.viewport;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (uint32_t i = entry.firstVertex; i < entry.firstVertex + entry.vertexCount; ++i) {
+        const V3F_C4B_T2F& v = record.vertices[i];
+        const Vec2 p = entry.projection.transformPoint({v.x, v.y}, v.z);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return viewport;
+        minX = std::min(minX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxX = std::max(maxX, double(p.x));
+        maxY = std::max(maxY, double(p.y));
+    }
+    if (entry.vertexCount == 0) return {};
+    auto toX = [&](double x) { return viewport.x + (x + 1) * 0.5 * viewport.width; };
+    auto toY = [&](double y) { return viewport.y + (y + 1) * 0.5 * viewport.height; };
+    const double x0 = std::floor(toX(minX)) - 1, y0 = std::floor(toY(minY)) - 1;
+    const double x1 = std::ceil(toX(maxX)) + 1, y1 = std::ceil(toY(maxY)) + 1;
+    const double limit = 1 << 20; // far outside any viewport, still an int
+    auto clampInt = [&](double d) { return int(std::clamp(d, -limit, limit)); };
+    return intersection(viewport, {clampInt(x0), clampInt(y0), clampInt(x1) - clampInt(x0), clampInt(y1) - clampInt(y0)});
 }
 
 bool FramePrefixCache::repeatsPrevious(size_t index) const {
@@ -227,13 +297,20 @@ void FramePrefixCache::endRepeatedRun() {
     if (!repeating_) return;
     repeating_ = false;
     size_t repeated = current_.entries.size();
-    if (repeated > 0 && !repeatsPrevious(repeated - 1)) --repeated; // the batch that differs
+    if (repeated > 0 && !repeatsOrPatched(repeated - 1)) --repeated; // the batch that differs
+    // A copy reaching no further than changed batches would be taken again next frame.
+    if (holding_) keptCount_ = 0;
+    size_t worth = repeated;
+    while (worth > keptCount_ && isPatched(worth - 1)) --worth;
     if (holding_) {
         stopHolding();
-        for (size_t i = 0; i < repeated; ++i) draw_(batchOf(current_, i));
-        keptCount_ = 0;
+        for (size_t i = 0; i < worth; ++i) draw_(batchOf(current_, i));
+        if (worthKeeping(worth)) takeCopy(worth);
+        for (size_t i = worth; i < repeated; ++i) draw_(batchOf(current_, i));
+        return;
     }
-    if (repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
+    // Drawn already up to `repeated`: the copy can be taken there only.
+    if (worth == repeated && repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
     else if (repeated < keptCount_) keptCount_ = 0;
 }
 
@@ -296,7 +373,11 @@ bool FramePrefixCache::copyArea(const Viewport& area) {
 // where this frame needs more than it holds (then added to the copy).
 void FramePrefixCache::drawCopyAndNewPart() {
     const Viewport needed = areaOf(keptCount_);
-    if (contains(keptArea_, needed)) {
+    if (!patched_.empty() && needed == current_.viewport) {
+        drawCopyPatched();
+        return;
+    }
+    if (patched_.empty() && contains(keptArea_, needed)) {
         drawCopy(needed);
         return;
     }
@@ -313,6 +394,26 @@ void FramePrefixCache::drawCopyAndNewPart() {
         draw_(batch);
     }
     if (copyArea(added)) keptArea_ = needed;
+}
+
+// The copy, then the changed rectangle cleared and drawn again by every held batch that reaches
+// it, inside it only; the rectangle then goes into the copy.
+void FramePrefixCache::drawCopyPatched() {
+    drawCopy(current_.viewport);
+    const Color4F& clear = current_.clearColor;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(dirty_.x, dirty_.y, dirty_.width, dirty_.height);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < keptCount_; ++i) {
+        DrawBatch batch = batchOf(current_, i);
+        const Viewport area = intersection(dirty_, isEmpty(batch.scissor) ? current_.viewport : batch.scissor);
+        if (isEmpty(area) || isEmpty(intersection(area, pixelBounds(current_, i)))) continue;
+        batch.scissor = area;
+        draw_(batch);
+    }
+    if (copyArea(dirty_)) ++counts_.framesPatched;
 }
 
 void FramePrefixCache::drawCopy(const Viewport& area) {

@@ -47,6 +47,11 @@ struct DrawBatch {
 /// leave their pixels in that part: the copy then holds that part, and a later frame that needs
 /// more of the screen (the picture moving away) draws only the new part of the same batches and
 /// adds it to the copy.
+///
+/// A few batches inside the opening may change while the rest repeats (a figure blinking under
+/// unchanged layers). When what they cover, before and now, fits a small rectangle, the copy is
+/// drawn, that rectangle is cleared and every batch of the opening that reaches it is drawn again
+/// inside it only, and the rectangle is copied back: the same pixels as drawing everything.
 class FramePrefixCache {
 public:
     /// Draws one batch at once (the renderer's own draw call, without offering it again).
@@ -56,6 +61,7 @@ public:
     struct Counts {
         unsigned framesFromCopy = 0; ///< frames that drew the copy in place of their first batches
         unsigned copiesTaken = 0;    ///< copies of the framebuffer taken
+        unsigned framesPatched = 0;  ///< frames whose changed batches were redrawn over the copy
     };
 
     explicit FramePrefixCache(DrawFunction draw);
@@ -111,6 +117,11 @@ private:
 
     bool record(const DrawBatch& batch);
     bool repeatsPrevious(size_t index) const;
+    bool isPatched(size_t index) const;
+    bool repeatsOrPatched(size_t index) const;
+    bool patch(size_t index);
+    void drawCopyPatched();
+    Viewport pixelBounds(const Record& record, size_t index) const;
     DrawBatch batchOf(const Record& record, size_t index) const;
     double pixelArea(const DrawBatch& batch) const;
     void endRepeatedRun();
@@ -132,6 +143,8 @@ private:
     bool holding_ = false;   ///< repeated batches are held back until the copy stands for them
     size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
     Viewport keptArea_;      ///< the pixels of the copy that hold them
+    std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
+    Viewport dirty_;              ///< the pixels they cover, before and now
     RefPtr<Texture2D> copy_;
     Counts counts_;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -55,16 +56,22 @@ struct Changes {
     bool rawGL = false;            // a custom draw talks to GL in the middle of the frame
     bool toggleFilter = false;     // the first layer's filter flips before the frame
     bool newClearColor = false;
+    bool moveEye = false;          // the small eye under the layers moves (redrawn over the copy)
+    bool blink = false;            // ... or shows the other picture
     float topX = 0;                // the small sprite on top moves every frame
 };
 
 struct World {
     Renderer renderer;
-    RefPtr<Texture2D> background = patternTexture(1, 255);
+    RefPtr<Texture2D> background = patternTexture(1, 220); // the clear colour shows through it
     RefPtr<Texture2D> layer = patternTexture(2, 200);
     RefPtr<Texture2D> top = patternTexture(3, 255);
     RefPtr<RenderTarget> canvas = RenderTarget::create(32, 32);
+    RefPtr<Texture2D> eyeOpen = patternTexture(5, 230);
+    RefPtr<Texture2D> eyeShut = patternTexture(6, 255);
     float layerX = 0;
+    float eyeX = 40;
+    bool shut = false;
     bool nearest = false;
     Color4F clear{0, 0, 0.2f, 1};
 
@@ -82,9 +89,13 @@ struct World {
             else layer->setAntiAliasTexParameters();
         }
         if (changes.newClearColor) clear = Color4F{float(frame % 3) / 2, 0, 0, 1};
+        if (changes.moveEye) eyeX = 20 + float(frame % 11) * 7.3f;
+        if (changes.blink) shut = !shut;
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
-        renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::opaque());
+        renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::premultiplied());
+        renderer.drawQuad(quadOver({eyeX, 120.5f, 23.4f, 17}), shut ? eyeShut.get() : eyeOpen.get(), sprite(),
+                          BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({layerX, 0, 240, kSize}), layer.get(), sprite(), BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({16, 16, 224, 224}), canvas->texture(), sprite(), BlendFunc::premultiplied());
         if (changes.replaceWhileHeld) layer->updateData(patternTexels(uint32_t(frame) + 1000).data(), 2, 2, 4, 4);
@@ -118,12 +129,14 @@ struct World {
 class FramePrefixCacheTest : public testsupport::GlTest {};
 
 TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
-    const uint32_t seed = std::random_device{}();
-    std::printf("FramePrefixCacheTest seed %u\n", seed);
+    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
+    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    std::printf("FramePrefixCacheTest seed %u (set BELVORA_TEST_SEED to replay)\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     World withCopy(true), inFull(false);
     auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    int quietFrames = 0; // in a row, before this one
     for (int frame = 0; frame < kFrames; ++frame) {
         Changes changes;
         changes.moveLayer = chance(8);
@@ -133,30 +146,59 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.rawGL = chance(5);
         changes.toggleFilter = chance(3);
         changes.newClearColor = chance(3);
+        changes.moveEye = chance(10);
+        changes.blink = chance(6);
         changes.topX = float(frame % 50);
+        const unsigned fromCopyBefore = withCopy.renderer.framePrefixCache().counts().framesFromCopy;
         const Image expected = inFull.draw(changes, frame);
         const Image actual = withCopy.draw(changes, frame);
         ASSERT_EQ(expected.byteSize(), actual.byteSize());
         ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
-            << "frame " << frame << " differs";
+            << "frame " << frame << " differs (seed " << seed << ")";
+        // Texels replaced while a frame is drawn show as a change in the frame after it; the copy
+        // is taken in the next and drawn from then on.
+        const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
+                             changes.paintCanvas || changes.rawGL || changes.toggleFilter ||
+                             changes.newClearColor || changes.moveEye || changes.blink);
+        if (quiet && quietFrames >= 3) {
+            EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
+                << "frame " << frame << " repeats the three before it and was not drawn from the copy";
+        }
+        quietFrames = quiet ? quietFrames + 1 : 0;
     }
-    const FramePrefixCache::Counts& counts = withCopy.renderer.framePrefixCache().counts();
-    EXPECT_GT(counts.framesFromCopy, unsigned(kFrames / 3)) << "the copy was hardly used";
-    EXPECT_LT(counts.copiesTaken, counts.framesFromCopy);
     EXPECT_EQ(inFull.renderer.framePrefixCache().counts().framesFromCopy, 0u);
 }
 
 TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     World world(true);
-    Changes still; // only the sprite on top moves
+    Changes still;
     world.draw(still, 0);
     const unsigned inFull = world.renderer.lastFrameStats().drawCalls;
-    still.topX = 1;
-    world.draw(still, 1); // repeats the first up to the top sprite: the copy is taken there
-    still.topX = 2;
+    world.draw(still, 1); // repeats the first: the copy is taken at its end
     world.draw(still, 2);
-    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 4u);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, inFull - 4 + 1);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), inFull);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u);
+}
+
+// The eye under the layers moves or blinks, the sprite on top moves: the copy stays, only what
+// reaches their rectangles is drawn again, and no new copy is taken.
+TEST_F(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
+    World world(true);
+    Changes changes;
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame);
+    const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+    changes.moveEye = true; // the background, the eye and the three layers above it reach it
+    world.draw(changes, 3);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 5);
+    changes.moveEye = false;
+    changes.blink = true;
+    changes.topX = 4; // one rectangle around the eye and the top sprite: every batch reaches it
+    world.draw(changes, 4);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 6);
+    const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+    EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
+    EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
 }
 
 TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
