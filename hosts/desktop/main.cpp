@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/desktop/DemoScene.h"
+#include "hosts/common/FrameSetup.h"
 #include "hosts/common/HostInput.h"
 #include "hosts/common/HostServices.h"
 #include "hosts/desktop/InstallPaths.h"
@@ -45,7 +46,6 @@ namespace {
 using namespace engine;
 using hosts::RunnerOptions;
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr long kHeadlessDefaultFrames = 120;
 
 bool readFile(const std::string& path, std::string& out) {
@@ -177,17 +177,7 @@ private:
         launch.scripted = scripted_;
         hosts::setRunnerOptions(options_);
 
-        Sprite::installTexturePathResolver();
-        Label::registerGameFonts();
-        Texture2D::resetPeakBytes();
-
-        Director& director = Director::instance();
-        const PixelSize size = context_->drawableSize();
-        director.setFrameSize({float(size.width), float(size.height)});
-        director.setClock(scripted_ || options_.headless ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
-        screen_ = std::make_unique<SceneRenderer>(*context_);
-        screen_->renderer().framePrefixCache().setEnabled(!options_.drawInFull);
-        director.setFrameRenderer(screen_.get());
+        screen_ = hosts::setUpFrame(*context_, scripted_ || options_.headless, options_.drawInFull);
     }
 
     bool startGame() {
@@ -254,7 +244,7 @@ private:
     void loop() {
         Director& director = Director::instance();
         std::unique_ptr<hosts::ScriptPlayer> player;
-        if (scripted_) player = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), kFrameSeconds);
+        if (scripted_) player = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), hosts::kFixedFrameSeconds);
         long limit = options_.frames;
         if (limit < 0 && options_.headless && !scripted_) limit = kHeadlessDefaultFrames;
         long frame = 0;
@@ -266,7 +256,7 @@ private:
                 if (quit_ || player->finished()) break;
             }
             const auto now = std::chrono::steady_clock::now();
-            const float hostDt = scripted_ || options_.headless ? float(kFrameSeconds)
+            const float hostDt = scripted_ || options_.headless ? float(hosts::kFixedFrameSeconds)
                                                                 : std::chrono::duration<float>(now - last).count();
             last = now;
             // The host's services (toasts, dialogs, bridge requests) get their frame here.

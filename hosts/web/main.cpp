@@ -14,6 +14,7 @@
 #include <emscripten.h>
 #include <spawn.h>
 
+#include "hosts/common/FrameSetup.h"
 #include "hosts/common/HostInput.h"
 #include "hosts/common/HostServices.h"
 #include "hosts/common/RunStats.h"
@@ -48,7 +49,6 @@ namespace {
 using namespace engine;
 using hosts::RunnerOptions;
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 // The art holds about one texel per design point: a backing store finer than this many device
 // pixels per point adds pixels to fill and no detail (the browser scales the canvas up).
 constexpr double kMaxPixelsPerPoint = 1.5;
@@ -182,7 +182,7 @@ private:
                 finish(shotsFailed_ ? 1 : 0);
                 return;
             }
-            frame(float(kFrameSeconds));
+            frame(float(hosts::kFixedFrameSeconds));
             collectShots();
         } while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() <
                  kScriptBudgetMs);
@@ -239,17 +239,8 @@ private:
         });
         if (options_.seed) host.seed(*options_.seed);
 
-        Sprite::installTexturePathResolver();
-        Label::registerGameFonts();
-        Texture2D::resetPeakBytes();
-
-        Director& director = Director::instance();
-        const PixelSize size = context_->drawableSize();
-        director.setFrameSize({float(size.width), float(size.height)});
-        director.setClock(scripted ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
-        screen_ = std::make_unique<SceneRenderer>(*context_);
-        director.setFrameRenderer(screen_.get());
-        if (scripted) player_ = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), kFrameSeconds);
+        screen_ = hosts::setUpFrame(*context_, scripted, options_.drawInFull);
+        if (scripted) player_ = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), hosts::kFixedFrameSeconds);
 
         engine::setPackCheck([](const std::string& pack) { return hasAssetPack(pack.c_str()) != 0; });
         app_ = game::createGameApplication();
@@ -322,7 +313,7 @@ private:
         LaunchOptions::current().startScene.clear();
         const PixelSize size = context_->drawableSize();
         director.setFrameSize({float(size.width), float(size.height)});
-        director.setClock(player_ ? Clock::fixedStep(kFrameSeconds) : Clock::realTime());
+        director.setClock(player_ ? Clock::fixedStep(hosts::kFixedFrameSeconds) : Clock::realTime());
         director.setFrameRenderer(screen_.get());
         app_ = game::createGameApplication();
         if (!app_ || !app_->applicationDidFinishLaunching()) {
