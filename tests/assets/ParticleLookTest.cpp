@@ -1,7 +1,6 @@
 // How the game's particle effects look, told by numbers: the finished-look celebration frames the
 // princess and keeps off her face, and every particle picture fades out before its border.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -25,42 +25,6 @@ constexpr float kFaceRadius = 180;
 constexpr float kRingStart = 300;
 // How long the play scene shows the celebration before it leaves.
 constexpr float kCelebrationSeconds = 4.5f;
-
-struct Alpha {
-    int width = 0, height = 0;
-    std::vector<unsigned char> values;
-    int at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
-};
-
-bool readAlpha(const std::string& path, Alpha& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    out.width = static_cast<int>(png_get_image_width(png, info));
-    out.height = static_cast<int>(png_get_image_height(png, info));
-    std::vector<unsigned char> rgba(static_cast<size_t>(out.width) * out.height * 4);
-    std::vector<png_bytep> rows(static_cast<size_t>(out.height));
-    for (int y = 0; y < out.height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * out.width * 4;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    out.values.resize(static_cast<size_t>(out.width) * out.height);
-    for (size_t i = 0; i < out.values.size(); ++i) out.values[i] = rgba[i * 4 + 3];
-    return true;
-}
 
 class CelebrationTest : public ::testing::Test {
 protected:
@@ -134,14 +98,15 @@ TEST(ParticlePictures, EveryParticlePictureFadesOutBeforeItsBorder) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".png") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        Alpha alpha;
-        ASSERT_TRUE(readAlpha(entry.path().string(), alpha));
+        engine::Image picture;
+        ASSERT_TRUE(picture.loadFile(entry.path().string()));
         // A hard edge shows every particle's quad as a square; two pixels in from the border
         // nothing may show at all.
+        const int width = picture.width(), height = picture.height();
         int most = 0;
-        for (int y = 0; y < alpha.height; ++y)
-            for (int x = 0; x < alpha.width; ++x)
-                if (x < 2 || y < 2 || x >= alpha.width - 2 || y >= alpha.height - 2) most = std::max(most, alpha.at(x, y));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) most = std::max(most, int(picture.pixel(x, y).a));
         EXPECT_LE(most, 8);
         ++pictures;
     }

@@ -15,6 +15,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/support/GlTestContext.h"
+#include "engine/support/TestSeed.h"
 
 namespace {
 
@@ -129,9 +130,7 @@ struct World {
 class FramePrefixCacheTest : public testsupport::GlTest {};
 
 TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
-    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
-    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
-    std::printf("FramePrefixCacheTest seed %u (set BELVORA_TEST_SEED to replay)\n", seed);
+    const uint32_t seed = testsupport::randomSeed("FramePrefixCacheTest");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     World withCopy(true), inFull(false);

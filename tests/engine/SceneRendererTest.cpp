@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/support/GlTestContext.h"
+#include "engine/support/TestSeed.h"
 
 namespace {
 
@@ -111,9 +112,7 @@ Sprite* patternSprite(int width, int height, uint32_t seed, bool opaque) {
 // the copy of the frame's opening grows as the picture leaves: every frame must still show
 // exactly what drawing every batch everywhere shows.
 TEST_F(SceneRendererTest, PicturesHiddenUnderAnOpaqueCurtainAreLeftOutWithoutChangingAPixel) {
-    const char* fixed = std::getenv("BELVORA_TEST_SEED"); // to replay a failure
-    const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
-    std::printf("SceneRendererTest seed %u\n", seed);
+    const uint32_t seed = testsupport::randomSeed("SceneRendererTest");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     Director& director = Director::instance();
