@@ -42,7 +42,7 @@ bool DataFolderLock::mayWrite(const std::string& folder) {
 
 #ifdef __EMSCRIPTEN__
 bool DataFolderLock::take(const std::string&) {
-    return web::holdsTabLock();
+    return web::maySaveInThisTab();
 }
 #else
 bool DataFolderLock::take(const std::string& folder) {

@@ -12,10 +12,11 @@ namespace engine {
 /// browser a Web Lock held for the life of the tab. A copy that finds it taken is a visitor: it
 /// plays, but every safe write into that folder is refused, so what the other copy saved is
 /// never overwritten. Each write a visitor tries asks again, and once the other copy has closed
-/// the visitor becomes the writer; `generation` then changes, and whoever keeps the folder's
-/// files in memory reads them again before writing over them (what the visitor read at start is
-/// older than the other copy's last saves). A folder that cannot be opened or locked is not
-/// locked: the writes there say for themselves whether they work.
+/// the visitor becomes the writer (a browser tab at its next load: WebTabLock.h); `generation`
+/// then changes, and whoever keeps the folder's files in memory reads them again before writing
+/// over them (what the visitor read at start is older than the other copy's last saves). A
+/// folder that cannot be opened or locked is not locked (nor a browser without Web Locks): the
+/// writes there say for themselves whether they work.
 class DataFolderLock {
 public:
     /// The one instance.

@@ -238,6 +238,9 @@ private:
             return true;
         });
         if (options_.seed) host.seed(*options_.seed);
+        // The page's loading screen covers the game until its first screen shows (the title, or
+        // the screen a run starts at): a message from before then would come and go unseen.
+        host.holdToasts();
 
         screen_ = hosts::setUpFrame(*context_, scripted, options_.drawInFull);
         if (scripted) player_ = std::make_unique<hosts::ScriptPlayer>(commands_, scriptActions(), hosts::kFixedFrameSeconds);
@@ -298,6 +301,9 @@ private:
         if (director.runningScene() != lastScene_) {
             lastScene_ = director.runningScene(); // compared, never used: it may be gone later
             reportSceneChange();
+            ++sceneChanges_;
+            const long firstSeen = options_.scene.empty() ? 3 : 1; // the logo and its fade under the loading screen
+            if (sceneChanges_ >= firstSeen && !director.isInTransition()) hosts::GameHost::installShared().showHeldToasts();
         }
         reportRun(int(frames_), 0, 0);
         if (director.isEnded()) restartGame();
@@ -410,6 +416,7 @@ private:
     std::chrono::steady_clock::time_point last_;
     long frames_ = 0;
     const void* lastScene_ = nullptr;
+    long sceneChanges_ = 0;
     size_t shotsReported_ = 0;
     bool shotsFailed_ = false;
     bool gameStarted_ = false;

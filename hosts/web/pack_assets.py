@@ -12,7 +12,8 @@ one after the other; the page (web/shell.html) writes them into its file system.
 lists the packs in the order the page fetches them. The logo picture also goes beside the page,
 as logo.jpg, for its loading screen and backdrop.
 
-usage: pack_assets.py NATIVE_ASSETS STAGING_FOLDER OUT_FOLDER GAME_SOURCES
+usage: pack_assets.py NATIVE_ASSETS STAGING_FOLDER OUT_FOLDER SOURCE_FOLDER...
+(the source folders: the game's and the host's, whose texts the font must also show)
 """
 import concurrent.futures
 import fnmatch
@@ -133,13 +134,13 @@ def write_packs(staging, out):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    source, staging, out, game = sys.argv[1:]
+    source, staging, out, *sources = sys.argv[1:]
     copy_assets(source, staging)
     font = os.path.join(source, CJK_FONT)
     if os.path.exists(font):
-        used = characters_used([source, game])
+        used = characters_used([source] + sources)
         cut_font(font, os.path.join(staging, CJK_FONT), used)
         print("pack_assets: the Chinese font keeps %d characters: %d -> %d bytes"
               % (len(used), os.path.getsize(font), os.path.getsize(os.path.join(staging, CJK_FONT))))

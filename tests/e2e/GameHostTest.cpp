@@ -190,6 +190,38 @@ TEST_F(GameHostTest, MessagesAreToastsAndTextRequestsGetDesktopAnswers) {
     EXPECT_FALSE(game::QVUtils::backPressed());
 }
 
+// The toast on the running scene, or null.
+engine::Node* toastOnScreen() {
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->children())
+        if (child->zOrder() == 99999 && child->childCount() == 2) return child;
+    return nullptr;
+}
+
+// A message too long for one line wraps at the toast's size (shrunk to one line, it could not be
+// read on a phone), in English and in Chinese; a host whose loading screen covers the game holds
+// its toasts until it shows them.
+TEST_F(GameHostTest, ALongToastWrapsAtItsSizeAndHeldToastsWaitUntilShown) {
+    frame();
+    host->holdToasts();
+    game::JNICommon::showOtherCopyOpen();
+    EXPECT_EQ(host->toasts().size(), 1u) << "listed as it comes";
+    EXPECT_EQ(toastOnScreen(), nullptr) << "held";
+    host->showHeldToasts();
+    for (auto lang : {engine::LanguageType::English, engine::LanguageType::Chinese}) {
+        engine::Device::setLanguage(lang);
+        if (lang == engine::LanguageType::Chinese) game::JNICommon::showOtherCopyOpen();
+        engine::Node* toast = toastOnScreen();
+        ASSERT_NE(toast, nullptr);
+        const engine::Node* lettering = toast->children()[1];
+        EXPECT_FLOAT_EQ(lettering->scale(), 1.0f);
+        EXPECT_GT(lettering->contentSize().height, 2 * 26.0f) << "more than one line of 26 points";
+        EXPECT_LT(lettering->contentSize().width, 768.0f);
+        toast->removeFromParent();
+    }
+}
+
 // The game sends its fixed messages in English; the host shows them in the device language.
 TEST_F(GameHostTest, KnownMessagesShowInTheDeviceLanguage) {
     engine::Device::setLanguage(engine::LanguageType::Chinese);

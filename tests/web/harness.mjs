@@ -123,6 +123,21 @@ export async function settle(page) {
                              null, { timeout: 30000, polling: 100 });
 }
 
+// Makes the page look hidden (another tab in front, the phone locked) or shown again, as the
+// browser says it: the document's visibility and its event.
+export async function setHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    if (hidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // A file of the page's file system as a Buffer, or null when it is not there.
 export async function readFile(page, file) {
   const base64 = await page.evaluate((name) => {

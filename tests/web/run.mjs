@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { checkDamagedDownloads, checkInstallAndOffline, checkLandscape, checkSafeArea, checkThrottledLoad } from './app.mjs';
-import { launch, phone, play, plistValue, readFile, serve } from './harness.mjs';
+import { launch, phone, play, plistValue, readFile, serve, setHidden } from './harness.mjs';
+import { MISSING_GLYPH_LOG, checkTwoTabs, checkWithoutTabLocks } from './tabs.mjs';
 import { at, decodePng, differenceIn, distance, visibleDifferenceOf } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -174,18 +175,10 @@ try {
   const liveStay = await screen('stay');
   expect('the browser\'s back button closes the question', less(differenceIn(liveTitle, liveStay, 61, 100, 707, 700), 12));
   const musicBefore = await audioState(livePage);
-  await livePage.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setHidden(livePage, true);
   await livePage.waitForTimeout(300);
   const musicHidden = await audioState(livePage);
-  await livePage.evaluate(() => {
-    delete document.hidden;
-    delete document.visibilityState;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setHidden(livePage, false);
   await livePage.waitForTimeout(300);
   const musicShown = await audioState(livePage);
   check(musicBefore.musicPlaying && !musicHidden.musicPlaying && musicShown.musicPlaying,
@@ -205,12 +198,16 @@ try {
   }
   check((await readFile(zhPage, '/assets/zh-cn/sound/1.mp3')) !== null, 'the Chinese voices downloaded in Chinese');
   check(zh.errors.length === 0, 'the console has no errors in Chinese', zh.errors.slice(0, 3).join(' | '));
+  const boxes = zh.log.filter((line) => line.includes(MISSING_GLYPH_LOG));
+  check(boxes.length === 0, 'the page\'s Chinese font has every character shown', boxes.slice(0, 3).join(' | '));
   await zhContext.close();
 
   await guarded('the throttled load', () => checkThrottledLoad(browser, origin, out, check));
   await guarded('sideways', () => checkLandscape(browser, origin, out, check));
   await guarded('the safe area', () => checkSafeArea(browser, origin, check));
   await guarded('installing and offline', () => checkInstallAndOffline(build, out, check));
+  await guarded('two tabs', () => checkTwoTabs(browser, origin, out, check));
+  await guarded('no Web Locks', () => checkWithoutTabLocks(browser, origin, out, check));
 } finally {
   await browser.close();
   server.close();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -14,6 +15,13 @@
 
 namespace engine {
 namespace {
+
+// The page's Chinese font is cut to the characters of the game's texts: one the cut missed
+// would show as a box, so it is named once in the log.
+void logMissingGlyph(char32_t cp) {
+    static std::set<char32_t> told;
+    if (told.insert(cp).second) log("FontRasterizer: no font has U+%04X; it shows as a box", unsigned(cp));
+}
 
 // One opened font file (the first face of a collection).
 struct Face {
@@ -100,6 +108,7 @@ bool FontRasterizer::render(const std::string& utf8, const TextStyle& style, Tex
                     break;
                 }
             }
+            if (glyph.index == 0 && cp > ' ') logMissingGlyph(cp);
             int advance = 0, bearing = 0;
             stbtt_GetGlyphHMetrics(&glyph.face->info, glyph.index, &advance, &bearing);
             glyph.advance = int(std::lround(advance * glyph.face->scale));

@@ -59,7 +59,11 @@ void mountLastingFolder(const std::string& folder) {
     mountIdbfs(folder.c_str());
 }
 bool isStorageReady() { return idbfsReady() != 0 && isTabLockAnswered(); }
-void flushStorage() { idbfsFlush(); }
+void flushStorage() {
+    // A tab that may not save keeps in memory the storage as it was at its start: copied to
+    // IndexedDB, that older copy would replace (or delete) what the saving tab wrote since.
+    if (maySaveInThisTab()) idbfsFlush();
+}
 int storageFlushesDone() { return idbfsFlushesDone(); }
 
 } // namespace engine::web

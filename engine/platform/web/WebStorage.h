@@ -12,7 +12,8 @@ void mountLastingFolder(const std::string& folder);
 /// tab is the one that saves (WebTabLock.h).
 bool isStorageReady();
 /// Copies the folder's changes to IndexedDB now (in the background; one copy at a time, a request
-/// during a copy runs again after it). Every safe file write calls this after its swap.
+/// during a copy runs again after it). Every safe file write calls this after its swap. Nothing
+/// is copied from a tab that may not save (WebTabLock.h).
 void flushStorage();
 /// Copies finished so far; the page's tests wait on it.
 int storageFlushesDone();

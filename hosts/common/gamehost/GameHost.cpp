@@ -34,8 +34,9 @@ constexpr const char* kCheckNumbers[][2] = {
 };
 
 constexpr int kToastZ = 99999;
-// Toasts are one slim line on the bottom edge, below a pop-up's card and its buttons and clear of
-// the corner buttons at the top, so they cover nothing a child is looking at.
+// Toasts are one slim line on the bottom edge (two for a long message: shrunk to one line, it could
+// not be read on a phone), below a pop-up's card and its buttons and clear of the corner buttons at
+// the top, so they cover nothing a child is looking at.
 constexpr float kToastFontSize = 26, kToastBottom = 6, kToastSideRoom = 40, kToastSeconds = 2.2f;
 
 // The folder `name` in the writable folder, created if missing; "" when it cannot be made.
@@ -255,15 +256,25 @@ void GameHost::open(int action, const std::string& link) {
 void GameHost::showToast(const std::string& sent) {
     const std::string text = localizedMessage(sent, Device::language());
     toasts_.push_back(text);
+    if (holdingToasts_) heldToasts_.push_back(text);
+    else addToast(text);
+}
+
+void GameHost::showHeldToasts() {
+    holdingToasts_ = false;
+    for (const std::string& text : heldToasts_) addToast(text);
+    heldToasts_.clear();
+}
+
+void GameHost::addToast(const std::string& text) {
     Scene* scene = Director::instance().runningScene();
     if (!scene) return;
     Vec2 origin = Director::instance().visibleOrigin();
     Size visible = Director::instance().visibleSize();
-    // A small candy card with one line of white lettering (shrunk to fit a narrow screen),
-    // popping in and out as the game's pop-ups do.
+    // A small candy card of white lettering, popping in and out as the game's pop-ups do.
     const float wrap = visible.width - 2 * kToastSideRoom - 48;
     Node* toast = Node::create();
-    Node* lettering = createLettering(text, kToastFontSize, palette::violet, wrap);
+    Node* lettering = createLettering(text, kToastFontSize, palette::violet, wrap, wrap);
     if (!toast || !lettering) return;
     const Size textSize = lettering->contentSize();
     const Size size{std::min(textSize.width, wrap) + 48, textSize.height + 24};

@@ -68,6 +68,11 @@ public:
     const std::vector<std::string>& openedLinks() const { return opened_; }
     /// The texts shown as toasts so far, as shown (in the device language).
     const std::vector<std::string>& toasts() const { return toasts_; }
+    /// Keeps the toasts asked for from now on off the screen until `showHeldToasts` (a host whose
+    /// own loading screen still covers the game); they are logged and listed as they come.
+    void holdToasts() { holdingToasts_ = true; }
+    /// Shows the held toasts on the running scene, and the next ones as they come.
+    void showHeldToasts();
 
     /// The link a guarded request would open: the link (1), a mailto: link (2), the store link
     /// (22, 23) or the page (29, 63); "" for anything else or an unusable text.
@@ -92,6 +97,7 @@ private:
     void writeLog(const std::string& line);
     void logRequest(int action, int tag, const std::string& args);
     void showToast(const std::string& sent);
+    void addToast(const std::string& text);
     void showNextDialog();
     void answerDialog(const DialogRequest& request, bool confirmed, const std::string& typed);
     void open(int action, const std::string& link);
@@ -109,6 +115,8 @@ private:
     std::vector<CallbackAnswer> answers_; // delivered at the next update
     std::vector<std::string> opened_;
     std::vector<std::string> toasts_;
+    bool holdingToasts_ = false;
+    std::vector<std::string> heldToasts_;
 };
 
 } // namespace hosts
