@@ -164,15 +164,22 @@ void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase
 void TextureCache::removeUnusedTextures() {
     size_t removed = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1) {
+        if (it->second->referenceCount() == 1 && !kept_.count(it->first)) {
             it = textures_.erase(it);
             ++removed;
         } else {
             it = std::next(it);
         }
     }
+    trimPending_ = trimPending_ || removed > 0;
+    if (trimHolds_ == 0) trimFreedMemory();
+}
+
+void TextureCache::trimFreedMemory() {
+    if (!trimPending_) return;
+    trimPending_ = false;
 #if defined(__GLIBC__)
-    if (removed > 0) malloc_trim(0);
+    malloc_trim(0);
 #endif
 }
 
@@ -180,6 +187,7 @@ void TextureCache::removeAll() {
     dropPrefetched();
     textures_.clear();
     covers_.clear();
+    kept_.clear();
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {

@@ -89,9 +89,16 @@ bool MainGameLayer::init() {
     MultiResolutionSupport::coverVisibleArea(background_);
     addChild(background_, kBackgroundZ);
 
-    model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
+    if (modelAhead_) {
+        while (modelAhead_->buildStep()) {
+        }
+        model_ = modelAhead_;
+    } else {
+        model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
+    }
     if (!model_) return false;
     addChild(model_, kModelZ);
+    modelAhead_.reset();
 
     sideMenu_ = MainMenu::createWithShowCamera(true);
     if (!sideMenu_) return false;
@@ -120,6 +127,15 @@ bool MainGameLayer::init() {
     if (getTsModeVal() == 1) setUpFreeMode();
     else setUpCopyMode();
     return true;
+}
+
+bool MainGameLayer::buildAhead() {
+    if (model_) return false; // built already
+    if (!modelAhead_) {
+        modelAhead_ = ModelSprite::createToBuildInSteps(getSkinBylslId(levelIdx_));
+        return bool(modelAhead_);
+    }
+    return modelAhead_->buildStep();
 }
 
 void MainGameLayer::playMusic() {
