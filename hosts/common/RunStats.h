@@ -57,7 +57,7 @@ public:
     std::string toJson() const;
 
     /// The slow frames listed at most.
-    static constexpr size_t kMaxSlowFrames = 100;
+    static constexpr size_t kMaxSlowFrames = 500;
 
 private:
     struct ScreenFrames {
