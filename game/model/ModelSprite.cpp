@@ -66,6 +66,25 @@ ModelSprite* ModelSprite::createToBuildInSteps(ModelSkin skin) {
     });
 }
 
+bool ModelSprite::buildAheadStep(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin) {
+    if (!ahead) {
+        ahead = createToBuildInSteps(skin);
+        return bool(ahead);
+    }
+    return ahead->buildStep();
+}
+
+ModelSprite* ModelSprite::takeBuiltAhead(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin) {
+    if (!ahead) return createBySkin(skin);
+    while (ahead->buildStep()) {
+    }
+    ModelSprite* model = ahead.get();
+    model->retain();
+    model->autorelease(); // outlives the reference let go here, as a new model would
+    ahead.reset();
+    return model;
+}
+
 bool ModelSprite::buildStep() {
     constexpr int kParts = 5;
     if (buildStepsDone_ < 0 || buildStepsDone_ >= kParts) return false;

@@ -69,6 +69,12 @@ public:
     /// canvases, the eyes, the hair, then the dress, the pixel probe and the place. True while
     /// parts are left; false (doing nothing) once the model is whole.
     bool buildStep();
+    /// One frame of a screen's build ahead: starts `ahead` as a model of `skin` to build in
+    /// steps, or builds its next part. True while parts are left.
+    static bool buildAheadStep(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin);
+    /// The model a screen's `init` adds: `ahead` built to its end (and let go), or, with none
+    /// built ahead, a new model of `skin`. Auto-released; null when it cannot be made.
+    static ModelSprite* takeBuiltAhead(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin);
 
     /// Sprite without a picture, then skin, the first dress, the pixel probe; centres the
     /// model horizontally on the visible area with its bottom on the design area's bottom.

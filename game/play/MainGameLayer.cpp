@@ -89,16 +89,9 @@ bool MainGameLayer::init() {
     MultiResolutionSupport::coverVisibleArea(background_);
     addChild(background_, kBackgroundZ);
 
-    if (modelAhead_) {
-        while (modelAhead_->buildStep()) {
-        }
-        model_ = modelAhead_;
-    } else {
-        model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
-    }
+    model_ = ModelSprite::takeBuiltAhead(modelAhead_, getSkinBylslId(levelIdx_));
     if (!model_) return false;
     addChild(model_, kModelZ);
-    modelAhead_.reset();
 
     sideMenu_ = MainMenu::createWithShowCamera(true);
     if (!sideMenu_) return false;
@@ -130,12 +123,7 @@ bool MainGameLayer::init() {
 }
 
 bool MainGameLayer::buildAhead() {
-    if (model_) return false; // built already
-    if (!modelAhead_) {
-        modelAhead_ = ModelSprite::createToBuildInSteps(getSkinBylslId(levelIdx_));
-        return bool(modelAhead_);
-    }
-    return modelAhead_->buildStep();
+    return !model_ && ModelSprite::buildAheadStep(modelAhead_, getSkinBylslId(levelIdx_));
 }
 
 void MainGameLayer::playMusic() {
