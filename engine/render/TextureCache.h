@@ -49,6 +49,10 @@ public:
     /// held, in a later frame: a screen change is when the most is freed, and what the next
     /// screen needs is allocated afresh.
     void removeUnusedTextures();
+    /// As removeUnusedTextures, a slice at a time: drops unused textures until about `maxBytes`
+    /// of them went (one at least), so that a big purge spreads over frames. True while unused
+    /// textures are left.
+    bool removeSomeUnusedTextures(size_t maxBytes);
     /// Keeps the texture of picture `name` through removeUnusedTextures from now on (a picture
     /// shown again and again, whose loading would cost each showing's first frame).
     void keepLoaded(const std::string& name) { kept_.insert(name); }

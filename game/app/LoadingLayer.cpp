@@ -39,6 +39,9 @@ using PictureMap = std::map<std::string, std::vector<std::string>>;
 // (decoding, not uploading, is what takes the curtain's seconds).
 constexpr double kUploadMsPerFrame = 4;
 
+// Bytes of the old screen's textures deleted in one frame of the wait.
+constexpr size_t kPurgeBytesPerFrame = 8u << 20;
+
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -265,19 +268,28 @@ void LoadingLayer::releaseCurrentLayer() {
         scheduleOnce("releaseCurrentLayer", [this](float) { releaseCurrentLayer(); }, kPackWaitSeconds);
         return;
     }
-    TextureCache& textures = TextureCache::instance();
-    textures.removeUnusedTextures();
-    if (nextLayer_) {
-        auto known = knownPictures().find(screenName(*nextLayer_));
-        if (known != knownPictures().end()) textures.prefetch(known->second);
-    }
+    // The old screen's textures go a slice a frame (deleting a texture waits for the GL to be
+    // done with it and unmaps its memory); the next screen's pictures start decoding after.
+    purging_ = TextureCache::instance().removeSomeUnusedTextures(kPurgeBytesPerFrame);
+    if (!purging_) prefetchNextLayer();
     waitedSeconds_ = 0;
     schedule("uploadPrefetched", [this](float dt) { waitOneFrame(dt); });
     scheduleOnce("gotoNextLayer", [this](float) { gotoNextLayer(); }, kLoadingSeconds);
 }
 
+void LoadingLayer::prefetchNextLayer() {
+    if (!nextLayer_) return;
+    auto known = knownPictures().find(screenName(*nextLayer_));
+    if (known != knownPictures().end()) TextureCache::instance().prefetch(known->second);
+}
+
 void LoadingLayer::waitOneFrame(float dt) {
     waitedSeconds_ += dt;
+    if (purging_) {
+        purging_ = TextureCache::instance().removeSomeUnusedTextures(kPurgeBytesPerFrame);
+        if (!purging_) prefetchNextLayer();
+        return;
+    }
     auto* ahead = dynamic_cast<BuiltAhead*>(nextLayer_);
     if (ahead && !builtAhead_ && waitedSeconds_ >= kLoadingSeconds - kBuildAheadSeconds) {
         startRecordingBuild(); // what the parts built ahead ask for is the screen's too

@@ -86,6 +86,7 @@ protected:
 private:
     void removeCurrentLayer();
     void releaseCurrentLayer();
+    void prefetchNextLayer();
     void waitOneFrame(float dt);
     void startRecordingBuild();
     void gotoNextLayer();
@@ -103,6 +104,7 @@ private:
     bool armatureFileAdded_ = false;
     float waitedSeconds_ = 0;      // since the wait for the build began
     bool builtAhead_ = false;      // the next screen has built all it builds ahead
+    bool purging_ = false;         // the old screen's textures are still going, a slice a frame
     bool recordingBuild_ = false;  // the texture cache notes the next screen's pictures
     bool builtLayerHidden_ = false; // for the build's frame only
 };
