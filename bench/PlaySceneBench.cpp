@@ -11,7 +11,9 @@
 // presentation ("present_longest_ms"), the start screen that opens the level select
 // ("start_longest_ms"; "level_select_opens_ms" is the longest frame after the curtain, when the
 // level select opens), the presentation again and copy-mode play ("copy_play_longest_ms").
-// "screens_longest_ms" is the longest frame under the curtain of any change. For the play frames
+// "screens_longest_ms" is the longest frame under the curtain of any change, "screens_p99_ms" the
+// p99 of all frames under the curtain, and "changes_longest_at_s" how far into its change (in
+// seconds of the 60 Hz clock) the longest frame of the changes after start-up fell. For the play frames
 // also "max_ms", and "copies_taken" and "frames_from_copy" (the renderer's copy of the frame's
 // opening: how often it was taken again, how often drawn). "peak_rss_mb" and "texture_peak_mb"
 // are the peaks of the whole run (resident memory, bytes of textures alive). Between the play
@@ -160,23 +162,33 @@ bool curtainShown() {
 struct Change {
     double underCurtain = -1; // from the start of the change until the curtain has gone
     double after = -1;        // the new screen's first seconds once the curtain has gone
+    int underCurtainAt = 0;   // the frame of `underCurtain`, from the change's first
+    std::vector<double> curtainFrames;
 };
+
+// Runs kCurtainFrames frames of a change begun in the frame before.
+Change runChange() {
+    Change change;
+    for (int i = 0; i < kCurtainFrames; ++i) {
+        const bool covered = curtainShown();
+        const double ms = frameMs();
+        if (covered) change.curtainFrames.push_back(ms);
+        if (covered && ms > change.underCurtain) change.underCurtainAt = i;
+        double& longest = covered ? change.underCurtain : change.after;
+        longest = std::max(longest, ms);
+    }
+    return change;
+}
 
 // Changes to `next` as the screens do and runs kCurtainFrames frames.
 Change changeTo(Layer* next) {
-    Change change;
     Layer* shown = shownScreen();
     if (!shown) {
         next->release();
-        return change;
+        return Change{};
     }
     game::LoadingLayer::create()->setCurrentAndNextLayer(shown, next);
-    for (int i = 0; i < kCurtainFrames; ++i) {
-        const bool covered = curtainShown();
-        double& longest = covered ? change.underCurtain : change.after;
-        longest = std::max(longest, frameMs());
-    }
-    return change;
+    return runChange();
 }
 
 void BM_PlayScene(benchmark::State& state) {
@@ -204,7 +216,8 @@ void BM_PlayScene(benchmark::State& state) {
     std::unique_ptr<Application> app = game::createGameApplication();
     if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
 
-    std::vector<double> curtain, play, painting, foundation, rebuild;
+    std::vector<double> curtain, play, painting, foundation;
+    Change rebuild;
     unsigned playCopies = 0, playFromCopy = 0, playPatched = 0, paintingCopies = 0, paintingPatched = 0;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
@@ -227,7 +240,7 @@ void BM_PlayScene(benchmark::State& state) {
         if (!shown) return state.SkipWithError("no play scene");
         game::LoadingLayer::create()->setCurrentAndNextLayer(
             shown, new game::MainGameLayer(game::MainGameLayer::kFreeModeLevel));
-        for (int i = 0; i < kCurtainFrames; ++i) rebuild.push_back(frameMs());
+        rebuild = runChange();
         present = changeTo(new game::LevelPresentation(0));
         start = changeTo(new game::StartLayer(true));
         presentAgain = changeTo(new game::LevelPresentation(0));
@@ -258,7 +271,7 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["draw_calls"] = screen.lastFrameStats().drawCalls;
     state.counters["first_frame_ms"] = curtain.front();
     state.counters["curtain_longest_ms"] = *std::max_element(curtain.begin() + 1, curtain.end());
-    state.counters["rebuild_longest_ms"] = *std::max_element(rebuild.begin(), rebuild.end());
+    state.counters["rebuild_longest_ms"] = std::max(rebuild.underCurtain, rebuild.after);
     state.counters["present_longest_ms"] = std::max(present.underCurtain, presentAgain.underCurtain);
     state.counters["start_longest_ms"] = start.underCurtain;
     state.counters["level_select_opens_ms"] = start.after;
@@ -268,6 +281,17 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["screens_longest_ms"] =
         std::max({*std::max_element(curtain.begin() + 1, curtain.end()), state.counters["rebuild_longest_ms"].value,
                   present.underCurtain, presentAgain.underCurtain, start.underCurtain, copyPlay.underCurtain});
+    // Which frame of its change the longest frame of the changes after start-up was (at 60 Hz:
+    // the change begins with the curtain coming down, the build is at about 2.85 s), and the p99
+    // of all their frames under the curtain.
+    std::vector<double> underCurtain(curtain.begin() + 1, curtain.end());
+    const Change* longestChange = &rebuild;
+    for (const Change* change : {&rebuild, &present, &start, &presentAgain, &copyPlay}) {
+        underCurtain.insert(underCurtain.end(), change->curtainFrames.begin(), change->curtainFrames.end());
+        if (change->underCurtain > longestChange->underCurtain) longestChange = change;
+    }
+    state.counters["changes_longest_at_s"] = longestChange->underCurtainAt / 60.0;
+    state.counters["screens_p99_ms"] = percentile(underCurtain, 0.99);
     director.setFrameRenderer(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -161,18 +162,32 @@ void TextureCache::removeTexture(Texture2D* texture) {
 
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
-void TextureCache::removeUnusedTextures() {
-    size_t removed = 0;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1) {
+void TextureCache::removeUnusedTextures() { removeSomeUnusedTextures(SIZE_MAX); }
+
+bool TextureCache::removeSomeUnusedTextures(size_t maxBytes) {
+    size_t removed = 0, bytes = 0;
+    auto it = textures_.begin();
+    for (; it != textures_.end() && (removed == 0 || bytes < maxBytes);) {
+        if (it->second->referenceCount() == 1 && !kept_.count(it->first)) {
+            bytes += it->second->byteSize();
             it = textures_.erase(it);
             ++removed;
         } else {
             it = std::next(it);
         }
     }
+    trimPending_ = trimPending_ || removed > 0;
+    if (trimHolds_ == 0) trimFreedMemory();
+    for (; it != textures_.end(); ++it)
+        if (it->second->referenceCount() == 1 && !kept_.count(it->first)) return true;
+    return false;
+}
+
+void TextureCache::trimFreedMemory() {
+    if (!trimPending_) return;
+    trimPending_ = false;
 #if defined(__GLIBC__)
-    if (removed > 0) malloc_trim(0);
+    malloc_trim(0);
 #endif
 }
 
@@ -180,6 +195,7 @@ void TextureCache::removeAll() {
     dropPrefetched();
     textures_.clear();
     covers_.clear();
+    kept_.clear();
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {

@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,29 @@ public:
     void removeTextureForKey(const std::string& key);
     /// Drops every texture nothing but the cache holds. Autoreleased references still waiting in
     /// the pool count as holders until it drains. The heap memory this frees goes back to the
-    /// system (the renderer otherwise keeps freed memory for reuse): a screen change is when the
-    /// most is freed, and what the next screen needs is allocated afresh.
+    /// system (the renderer otherwise keeps freed memory for reuse), at once or, while trims are
+    /// held, in a later frame: a screen change is when the most is freed, and what the next
+    /// screen needs is allocated afresh.
     void removeUnusedTextures();
-    /// Drops every texture (and every prefetched picture), and forgets the sizes names are shown at.
+    /// As removeUnusedTextures, a slice at a time: drops unused textures until about `maxBytes`
+    /// of them went (one at least), so that a big purge spreads over frames. True while unused
+    /// textures are left.
+    bool removeSomeUnusedTextures(size_t maxBytes);
+    /// Keeps the texture of picture `name` through removeUnusedTextures from now on (a picture
+    /// shown again and again, whose loading would cost each showing's first frame).
+    void keepLoaded(const std::string& name) { kept_.insert(name); }
+    /// Drops every texture (and every prefetched picture), and forgets the sizes names are shown
+    /// at and the pictures kept loaded.
     void removeAll();
+    /// While held (calls nest), removeUnusedTextures keeps the heap memory it frees for later
+    /// instead of giving it back at once: giving it back costs its frame up to a few
+    /// milliseconds, so a screen change holds it and gives it back in a quiet frame.
+    void holdMemoryTrims() { ++trimHolds_; }
+    /// Ends one holdMemoryTrims; what was kept waits for trimFreedMemory or the next purge.
+    void releaseMemoryTrims() { trimHolds_ -= trimHolds_ > 0; }
+    /// Gives the heap memory freed by purges so far back to the system, held or not (nothing
+    /// when no purge has dropped a texture since the last time).
+    void trimFreedMemory();
 
     /// Starts decoding pictures `names` on worker threads, premultiplied, so that `addImage(name)`
     /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
@@ -91,10 +110,13 @@ private:
 
     PathResolver resolver_;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::set<std::string> kept_;
     std::map<std::string, Cover> covers_; ///< names decoded no larger than needed to cover these
     std::map<std::string, std::future<std::shared_ptr<Decoded>>> prefetched_;
     std::vector<std::future<void>> workers_;
     std::shared_ptr<DecodeBudget> budget_;
+    int trimHolds_ = 0;
+    bool trimPending_ = false; ///< a purge dropped textures since the memory was last given back
     bool recording_ = false;
     std::vector<std::string> recorded_;
 };

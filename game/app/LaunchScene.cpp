@@ -6,6 +6,7 @@
 #include "engine/nodes/TransitionFade.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/LoadingLayer.h"
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXUtils.h"
 #include "game/screens/HomePageScene.h"
@@ -31,6 +32,7 @@ bool LaunchScene::init() {
     // Played directly, not by key: the keyed controller is not needed before the first screen.
     if (!VXUtils::getIsBGMusicMute() && !VXUtils::getIsEffectMute())
         engine::AudioPlayer::instance().playEffect("sound/launch.mp3", false);
+    LoadingLayer::prefetchCurtain(); // decoded while the logo shows
     scheduleOnce("showHomeScene", [this](float) { showHomeScene(); }, kLogoSeconds);
     return true;
 }

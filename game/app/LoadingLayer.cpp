@@ -22,6 +22,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "game/app/BuiltAhead.h"
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/VXAudio.h"
 
@@ -34,15 +35,41 @@ namespace {
 using PictureMap = std::map<std::string, std::vector<std::string>>;
 
 // Milliseconds a waiting frame may spend uploading prefetched pictures (one at least, when one
-// is ready): short frames, and a slow device's fewer frames still upload a big screen in time.
-constexpr double kUploadMsPerFrame = 6;
+// is ready): short frames, and a slow device's fewer frames still upload a big screen in time
+// (decoding, not uploading, is what takes the curtain's seconds).
+constexpr double kUploadMsPerFrame = 4;
 
+// Bytes of the old screen's textures deleted in one frame of the wait.
+constexpr size_t kPurgeBytesPerFrame = 8u << 20;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Uploads while the next upload, as long as the longest this frame, still fits the frame's share.
+// A frame with nothing to upload is a quiet one: the memory the purge freed goes back then.
 void uploadSomePrefetched() {
+    TextureCache& textures = TextureCache::instance();
     const auto start = std::chrono::steady_clock::now();
-    while (TextureCache::instance().uploadPrefetched(1) > 0 &&
-           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
-               kUploadMsPerFrame) {
+    double longest = 0;
+    size_t uploaded = 0;
+    for (double before = 0; before + longest < kUploadMsPerFrame; before = msSince(start)) {
+        if (textures.uploadPrefetched(1) == 0) break;
+        ++uploaded;
+        longest = std::max(longest, msSince(start) - before);
     }
+    if (uploaded == 0) textures.trimFreedMemory();
+}
+
+// The curtain shows at every change of screen: its picture stays loaded once it has been shown
+// (decoding it takes the first frame of a change several milliseconds), and the first change
+// finds it decoded ahead (see prefetchCurtain).
+constexpr const char* kCurtainPicture = "mira_bg.jpg";
+
+// The loading animation's file stays read from its first curtain on, for the same reason.
+bool& animationFileKept() {
+    static bool kept = false;
+    return kept;
 }
 
 struct ScreenPictures {
@@ -133,6 +160,11 @@ bool LoadingLayer::writeLearnedScreenPictures(const std::string& path) {
     return PropertyList::writeDictionary(error ? path : file, out);
 }
 
+void LoadingLayer::prefetchCurtain() {
+    TextureCache& textures = TextureCache::instance();
+    if (!textures.textureForKey(kCurtainPicture)) textures.prefetch({kCurtainPicture});
+}
+
 LoadingLayer* LoadingLayer::create() {
     return createWith(new LoadingLayer, [](LoadingLayer* l) { return l->init(); });
 }
@@ -140,9 +172,13 @@ LoadingLayer* LoadingLayer::create() {
 LoadingLayer::~LoadingLayer() {
     showBuiltLayer(); // even when the layer goes before its next frame
     if (nextLayer_) nextLayer_->release(); // never built
+    if (recordingBuild_) TextureCache::instance().stopRecording();
     if (armatureFileAdded_) ArmatureDataCache::instance().removeArmatureFile(kAnimationFile);
     TextureCache::instance().dropPrefetched();
     TextureCache::instance().removeUnusedTextures();
+    // What is left to give back waits for the next purge: the first frames of the new screen
+    // are its busiest.
+    TextureCache::instance().releaseMemoryTrims();
 }
 
 bool LoadingLayer::init() {
@@ -151,8 +187,12 @@ bool LoadingLayer::init() {
     setTouchEnabled(true);
 
     VXAudio::sound.stopAllSounds();
+    // The old screen and its pictures go while the curtain is down; the memory they free goes
+    // back to the system in a quiet frame of the wait.
+    TextureCache::instance().holdMemoryTrims();
 
-    Sprite* curtain = Sprite::create("mira_bg.jpg");
+    Sprite* curtain = Sprite::create(kCurtainPicture);
+    if (curtain) TextureCache::instance().keepLoaded(kCurtainPicture);
     if (!curtain) {
         // Without its picture the curtain still keeps the timing, so the screens still change.
         curtain = Sprite::create();
@@ -166,6 +206,8 @@ bool LoadingLayer::init() {
                                          CallFunc::create([this] { removeCurrentLayer(); })));
 
     armatureFileAdded_ = ArmatureDataCache::instance().addArmatureFile(kAnimationFile);
+    if (armatureFileAdded_ && !animationFileKept())
+        animationFileKept() = ArmatureDataCache::instance().addArmatureFile(kAnimationFile); // never removed
     if (armatureFileAdded_) loadingAnimation_ = Armature::create("loading");
     if (loadingAnimation_) {
         loadingAnimation_->setAnchorPoint({0.5f, 0.5f});
@@ -226,14 +268,41 @@ void LoadingLayer::releaseCurrentLayer() {
         scheduleOnce("releaseCurrentLayer", [this](float) { releaseCurrentLayer(); }, kPackWaitSeconds);
         return;
     }
-    TextureCache& textures = TextureCache::instance();
-    textures.removeUnusedTextures();
-    if (nextLayer_) {
-        auto known = knownPictures().find(screenName(*nextLayer_));
-        if (known != knownPictures().end()) textures.prefetch(known->second);
-    }
-    schedule("uploadPrefetched", [](float) { uploadSomePrefetched(); });
+    // The old screen's textures go a slice a frame (deleting a texture waits for the GL to be
+    // done with it and unmaps its memory); the next screen's pictures start decoding after.
+    purging_ = TextureCache::instance().removeSomeUnusedTextures(kPurgeBytesPerFrame);
+    if (!purging_) prefetchNextLayer();
+    waitedSeconds_ = 0;
+    schedule("uploadPrefetched", [this](float dt) { waitOneFrame(dt); });
     scheduleOnce("gotoNextLayer", [this](float) { gotoNextLayer(); }, kLoadingSeconds);
+}
+
+void LoadingLayer::prefetchNextLayer() {
+    if (!nextLayer_) return;
+    auto known = knownPictures().find(screenName(*nextLayer_));
+    if (known != knownPictures().end()) TextureCache::instance().prefetch(known->second);
+}
+
+void LoadingLayer::waitOneFrame(float dt) {
+    waitedSeconds_ += dt;
+    if (purging_) {
+        purging_ = TextureCache::instance().removeSomeUnusedTextures(kPurgeBytesPerFrame);
+        if (!purging_) prefetchNextLayer();
+        return;
+    }
+    auto* ahead = dynamic_cast<BuiltAhead*>(nextLayer_);
+    if (ahead && !builtAhead_ && waitedSeconds_ >= kLoadingSeconds - kBuildAheadSeconds) {
+        startRecordingBuild(); // what the parts built ahead ask for is the screen's too
+        builtAhead_ = !ahead->buildAhead();
+        return; // the part is this frame's work; the uploads wait
+    }
+    uploadSomePrefetched();
+}
+
+void LoadingLayer::startRecordingBuild() {
+    if (recordingBuild_) return;
+    recordingBuild_ = true;
+    TextureCache::instance().startRecording();
 }
 
 void LoadingLayer::gotoNextLayer() {
@@ -242,8 +311,9 @@ void LoadingLayer::gotoNextLayer() {
     nextLayer_ = nullptr; // handed over: from here on the tree or nobody owns it
     if (next && parent()) {
         TextureCache& textures = TextureCache::instance();
-        textures.startRecording();
+        startRecordingBuild();
         const bool built = next->init();
+        recordingBuild_ = false;
         notePictures(screenName(*next), textures.stopRecording());
         textures.dropPrefetched(); // what the build did not ask for
         if (built) {

@@ -3,7 +3,8 @@
 // unused textures are purged, the new screen is built, and the curtain slides up again. While
 // the curtain waits, worker threads decode the pictures that kind of screen loads (as the game
 // ships them and as this run has seen), and each waiting frame spends a few milliseconds
-// uploading them, so the build itself finds them ready.
+// uploading them, so the build itself finds them ready. A screen that builds parts of itself
+// ahead (BuiltAhead) builds them in the last frames of the wait, a part a frame.
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -34,6 +35,9 @@ public:
     /// often the curtain looks again while it is on its way.
     static constexpr const char* kScreensPack = "game";
     static constexpr float kPackWaitSeconds = 0.1f;
+    /// Seconds before the build in which a screen that builds parts ahead (BuiltAhead) builds
+    /// them, a part a frame (instead of uploading pictures in those frames).
+    static constexpr float kBuildAheadSeconds = 0.2f;
     /// Seconds from building the next screen to removing the loading layer.
     static constexpr float kRemoveDelay = 0.35f;
     /// The armature file and name of the loading animation.
@@ -52,6 +56,10 @@ public:
     /// plain path; its entries are kept and extended; made when missing). Pictures asked for by
     /// absolute path (the player's photos) are left out. False (logged) when the write failed.
     static bool writeLearnedScreenPictures(const std::string& path);
+
+    /// Starts decoding the curtain's picture on a worker thread, so that the first change of
+    /// screen only uploads it (the game calls this as it starts; later curtains keep it loaded).
+    static void prefetchCurtain();
 
     /// A new, initialised, autoreleased loading layer.
     static LoadingLayer* create();
@@ -78,6 +86,9 @@ protected:
 private:
     void removeCurrentLayer();
     void releaseCurrentLayer();
+    void prefetchNextLayer();
+    void waitOneFrame(float dt);
+    void startRecordingBuild();
     void gotoNextLayer();
     void drawBuiltLayerFromNextFrame();
     void showBuiltLayer();
@@ -91,6 +102,10 @@ private:
     engine::Layer* nextLayer_ = nullptr;           // owned until handed over
     engine::RefPtr<engine::Layer> builtLayer_;     // the next screen once built, until we go
     bool armatureFileAdded_ = false;
+    float waitedSeconds_ = 0;      // since the wait for the build began
+    bool builtAhead_ = false;      // the next screen has built all it builds ahead
+    bool purging_ = false;         // the old screen's textures are still going, a slice a frame
+    bool recordingBuild_ = false;  // the texture cache notes the next screen's pictures
     bool builtLayerHidden_ = false; // for the build's frame only
 };
 

@@ -69,7 +69,7 @@ bool LevelPresentation::init() {
         MultiResolutionSupport::coverVisibleArea(background);
         addChild(background, kBackgroundZ);
     }
-    model_ = ModelSprite::createBySkin(MainGameLayer::getSkinBylslId(levelIdx_));
+    model_ = ModelSprite::takeBuiltAhead(modelAhead_, MainGameLayer::getSkinBylslId(levelIdx_));
     if (model_) addChild(model_, kModelZ);
 
     engine::Sprite* nextImage = engine::Sprite::create(isChinese() ? "lp_next_cn.png" : "lp_next.png");
@@ -91,6 +91,10 @@ bool LevelPresentation::init() {
 
     scheduleOnce("LevelPresentation.text", [this](float) { showText(); }, kTextDelay);
     return true;
+}
+
+bool LevelPresentation::buildAhead() {
+    return !model_ && ModelSprite::buildAheadStep(modelAhead_, MainGameLayer::getSkinBylslId(levelIdx_));
 }
 
 void LevelPresentation::showText() {

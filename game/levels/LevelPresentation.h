@@ -3,7 +3,10 @@
 // tip in a text box, and a next button; the play scene of the level follows.
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/app/BuiltAhead.h"
+#include "game/model/ModelSprite.h"
 
 namespace engine {
 class Label;
@@ -27,7 +30,7 @@ struct LevelTip {
 /// text box at the bottom and its voice line plays; the play scene of the level follows after
 /// the tip's delay, or at once on the next button in the top-right corner (which works from the
 /// start), only once either way. The back key has no handling here.
-class LevelPresentation : public engine::Layer {
+class LevelPresentation : public engine::Layer, public BuiltAhead {
 public:
     /// Seconds from building the screen to showing the tip.
     static constexpr float kTextDelay = 0.8f;
@@ -44,6 +47,8 @@ public:
     /// Builds the background, the princess, the next button and the empty text box, and
     /// schedules `showText` after 0.8 s. False when the text box or the button cannot be made.
     bool init() override;
+    /// Builds the model ahead, a part a call (see ModelSprite::buildStep); init then adds it.
+    bool buildAhead() override;
     /// Shows the tip, plays its voice and schedules `gotoLevelMain` after its delay.
     void showText();
     /// Leaves for the play scene of the level, through the loading layer; once only.
@@ -70,6 +75,7 @@ private:
     engine::Sprite* textBg_ = nullptr;     // child
     engine::Label* tipLabel_ = nullptr;    // child of the text box
     ModelSprite* model_ = nullptr;         // child
+    engine::RefPtr<ModelSprite> modelAhead_; // built ahead of init, until init adds it
 };
 
 } // namespace game

@@ -165,6 +165,15 @@ LevelSelectLayer* LevelSelectLayer::create() {
     return engine::createWith(new LevelSelectLayer, [](LevelSelectLayer* layer) { return layer->init(); });
 }
 
+std::vector<std::string> LevelSelectLayer::pictureNames() {
+    std::vector<std::string> names = {"lsl_bg.png", "lsl_close.png", "lsl_frame.png", "lsl_starbg.png",
+                                      "lsl_grayMask.png"};
+    for (int i = 0; i < LevelOption::kMaxStars; ++i) names.push_back(printfName("lsl_star%d.png", i));
+    for (int i = 0; i < kLevelCount; ++i) names.push_back(printfName("lsl_tm_%i.png", i));
+    for (const bool selected : {false, true}) names.push_back(PageSprite::getFileName(true, selected));
+    return names;
+}
+
 LevelSelectLayer::~LevelSelectLayer() {
     if (curPage_ >= 1) s_lastPage = curPage_;
     removeAllChildren(); // let go of the pictures first, so that the purge can drop them

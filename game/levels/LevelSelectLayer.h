@@ -1,6 +1,9 @@
 #pragma once
 // The copy-mode level chooser: three pages of six level tiles in a paged strip, with page dots
 // and a close button, opened as a pop-up over the start screen.
+#include <string>
+#include <vector>
+
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
 
@@ -99,6 +102,10 @@ public:
     /// Seconds of the first opening's slide and of a page change.
     static constexpr float kIntroSlideSeconds = 1.0f;
     static constexpr float kPageSlideSeconds = 0.15f;
+
+    /// Every picture a level select may show (its body, tiles, stars, thumbnails, masks and page
+    /// dots), so that a screen can have them ready before it opens one.
+    static std::vector<std::string> pictureNames();
 
     /// Constructs without building; the start screen then calls `init`.
     LevelSelectLayer() = default;

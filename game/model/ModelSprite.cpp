@@ -57,13 +57,71 @@ ModelSprite::~ModelSprite() {
     engine::TextureCache::instance().removeUnusedTextures();
 }
 
+ModelSprite* ModelSprite::createToBuildInSteps(ModelSkin skin) {
+    return engine::createWith(new ModelSprite, [skin](ModelSprite* model) {
+        if (!model->Sprite::initWithTexture(nullptr, engine::Rect{})) return false;
+        model->skinToBuild_ = skin;
+        model->buildStepsDone_ = 0;
+        return true;
+    });
+}
+
+bool ModelSprite::buildAheadStep(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin) {
+    if (!ahead) {
+        ahead = createToBuildInSteps(skin);
+        return bool(ahead);
+    }
+    return ahead->buildStep();
+}
+
+ModelSprite* ModelSprite::takeBuiltAhead(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin) {
+    if (!ahead) return createBySkin(skin);
+    while (ahead->buildStep()) {
+    }
+    ModelSprite* model = ahead.get();
+    model->retain();
+    model->autorelease(); // outlives the reference let go here, as a new model would
+    ahead.reset();
+    return model;
+}
+
+bool ModelSprite::buildStep() {
+    constexpr int kParts = 5;
+    if (buildStepsDone_ < 0 || buildStepsDone_ >= kParts) return false;
+    switch (buildStepsDone_++) {
+    case 0: // updateSkin(skinToBuild_, true), a part at a time
+        skinChangedInBuild_ = skinToBuild_ != skin_;
+        if (!skinChangedInBuild_) break;
+        skin_ = skinToBuild_;
+        changeModelSkin(true);
+        refreshSkinClips();
+        break;
+    case 1:
+        if (skinChangedInBuild_) refreshSkinEyes();
+        break;
+    case 2:
+        hairBuiltBelowTop_ = skinChangedInBuild_ && skinHairNeedsRebuild() && updateHairBelowTop();
+        break;
+    case 3:
+        if (hairBuiltBelowTop_) updateHairTop(getCurrentHairTypeIdx());
+        break;
+    default: {
+        updateClothes(0);
+        probeCanvas_.texture = engine::RenderTexture::create(1, 1);
+        auto& director = engine::Director::instance();
+        setPosition(director.visibleOrigin().x + director.visibleSize().width / 2, contentSize().height / 2);
+        break;
+    }
+    }
+    return buildStepsDone_ < kParts;
+}
+
 bool ModelSprite::initBySkin(ModelSkin skin) {
     if (!Sprite::initWithTexture(nullptr, engine::Rect{})) return false;
-    updateSkin(skin, true);
-    updateClothes(0);
-    probeCanvas_.texture = engine::RenderTexture::create(1, 1);
-    auto& director = engine::Director::instance();
-    setPosition(director.visibleOrigin().x + director.visibleSize().width / 2, contentSize().height / 2);
+    skinToBuild_ = skin;
+    buildStepsDone_ = 0;
+    while (buildStep()) {
+    }
     return true;
 }
 
@@ -71,19 +129,28 @@ void ModelSprite::updateSkin(ModelSkin skin, bool noEffect) {
     if (skin == skin_) return;
     skin_ = skin;
     changeModelSkin(noEffect);
+    refreshSkinClips();
+    refreshSkinEyes();
+    if (skinHairNeedsRebuild()) updateHair();
+}
 
+void ModelSprite::refreshSkinClips() {
     if (!eyebrowCanvas_) refreshEyebrowClip(0);
     else if (!eyebrowCanvas_.painted) setEyebrowInitColor();
     if (!eyelashCanvas_) refreshEyelashClip(0);
     else if (!eyelashCanvas_.painted) setEyelashInitColor();
     if (!lipCanvas_) refreshLipglossClip(0);
     else if (!lipCanvas_.painted) setLipglossInitColor();
+}
 
+void ModelSprite::refreshSkinEyes() {
     if (!eyeAnimation_ || pupilIdx_ == 0) updatePupil(0);
+}
 
+bool ModelSprite::skinHairNeedsRebuild() const {
     const bool finishedColourShown = hairTypeIdx_ > 0 && hairColourIdx_ > 0 && !hairDyeShown_;
     const bool sprayedDyeShown = hairDyeShown_ && hairPainted_;
-    if (!finishedColourShown && !sprayedDyeShown) updateHair();
+    return !finishedColourShown && !sprayedDyeShown;
 }
 
 void ModelSprite::changeModelSkin(bool noEffect) {

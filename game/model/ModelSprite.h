@@ -61,6 +61,21 @@ public:
     static ModelSprite* createBySkin(ModelSkin skin);
     ~ModelSprite() override;
 
+    /// A new model of `skin`, auto-released, to be built a part at a time by buildStep (a
+    /// screen built behind the curtain spreads the model's cost over frames); null when it
+    /// cannot be initialised. Built to its end, it is the model createBySkin makes.
+    static ModelSprite* createToBuildInSteps(ModelSkin skin);
+    /// Builds the next part of a model made by createToBuildInSteps: the skin and its clip
+    /// canvases, the eyes, the hair, then the dress, the pixel probe and the place. True while
+    /// parts are left; false (doing nothing) once the model is whole.
+    bool buildStep();
+    /// One frame of a screen's build ahead: starts `ahead` as a model of `skin` to build in
+    /// steps, or builds its next part. True while parts are left.
+    static bool buildAheadStep(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin);
+    /// The model a screen's `init` adds: `ahead` built to its end (and let go), or, with none
+    /// built ahead, a new model of `skin`. Auto-released; null when it cannot be made.
+    static ModelSprite* takeBuiltAhead(engine::RefPtr<ModelSprite>& ahead, ModelSkin skin);
+
     /// Sprite without a picture, then skin, the first dress, the pixel probe; centres the
     /// model horizontally on the visible area with its bottom on the design area's bottom.
     virtual bool initBySkin(ModelSkin skin);
@@ -220,6 +235,9 @@ public:
     // --- Hair ---------------------------------------------------------------------------------
 
     void updateHair();
+    /// updateHair without the part over the hat line (updateHairTop); false when the hair's clip
+    /// picture is missing (then updateHair shows no top either).
+    bool updateHairBelowTop();
     void updateHairType(int style);
     void updateHairTop(int style);
     static bool isExistHairTop(int style);
@@ -312,6 +330,11 @@ protected:
 private:
     static int nonNegative(int value) { return value < 0 ? 0 : value; }
 
+    // The parts updateSkin rebuilds after a change of skin, in its order.
+    void refreshSkinClips();
+    void refreshSkinEyes();
+    bool skinHairNeedsRebuild() const;
+
     // Canvas plumbing.
     ModelCanvas makeCanvas(int width, int height, engine::Color4B clearColor);
     void clearCanvas(ModelCanvas& canvas, engine::Color4B color);
@@ -361,6 +384,10 @@ private:
     void setHairBlinking(bool blinking);
 
     ModelSkin skin_ = ModelSkinNone;
+    ModelSkin skinToBuild_ = ModelSkinNone; ///< built in steps: the skin asked for
+    int buildStepsDone_ = -1;                ///< built in steps: parts done (-1: not so built)
+    bool skinChangedInBuild_ = false;
+    bool hairBuiltBelowTop_ = false;         ///< built in steps: the hair's top is to follow
     int lipglossIdx_ = -1;
     engine::Sprite* lipglossPicture_ = nullptr;
     engine::RefPtr<engine::Sprite> lipClip_;

@@ -98,13 +98,17 @@ void ModelSprite::fitHairColour(Sprite* colour, Sprite* clip) {
 }
 
 void ModelSprite::updateHair() {
+    if (updateHairBelowTop()) updateHairTop(getCurrentHairTypeIdx());
+}
+
+bool ModelSprite::updateHairBelowTop() {
     hairClip_.reset();
     hairBaseColour_.reset();
     hairLayer_ = ModelCanvas{};
     const int style = getCurrentHairTypeIdx();
 
     Sprite* clip = Sprite::create(format("mods_hair_tp_clip_%d.png", style));
-    if (!clip) return;
+    if (!clip) return false;
     centreOn(clip, clip);
     hairClip_ = clip;
 
@@ -136,7 +140,7 @@ void ModelSprite::updateHair() {
     showCanvasOn(hairSprite_, hairLayer_);
 
     updateHairRender();
-    updateHairTop(style);
+    return true;
 }
 
 void ModelSprite::updateHairType(int style) {

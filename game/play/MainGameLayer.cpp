@@ -89,7 +89,7 @@ bool MainGameLayer::init() {
     MultiResolutionSupport::coverVisibleArea(background_);
     addChild(background_, kBackgroundZ);
 
-    model_ = ModelSprite::createBySkin(getSkinBylslId(levelIdx_));
+    model_ = ModelSprite::takeBuiltAhead(modelAhead_, getSkinBylslId(levelIdx_));
     if (!model_) return false;
     addChild(model_, kModelZ);
 
@@ -120,6 +120,10 @@ bool MainGameLayer::init() {
     if (getTsModeVal() == 1) setUpFreeMode();
     else setUpCopyMode();
     return true;
+}
+
+bool MainGameLayer::buildAhead() {
+    return !model_ && ModelSprite::buildAheadStep(modelAhead_, getSkinBylslId(levelIdx_));
 }
 
 void MainGameLayer::playMusic() {

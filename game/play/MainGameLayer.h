@@ -1,6 +1,8 @@
 #pragma once
 // The play scene: the layer on which the player makes the princess up.
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/app/BuiltAhead.h"
 #include "game/levels/OutputConfirmDelegate.h"
 #include "game/model/ModelSprite.h"
 #include "game/photos/ShareMenu.h"
@@ -33,6 +35,7 @@ class ToolsScrollView;
 /// side menu 88, target panel 222, share pop-up 888, done particles 988, grading pop-up 999,
 /// check-file export pop-up 181818.
 class MainGameLayer : public engine::Layer,
+                      public BuiltAhead,
                       public MainMenuDelegate,
                       public ShareMenuDelegate,
                       public OutputConfirmDelegate {
@@ -88,6 +91,8 @@ public:
 
     /// Builds the scene; see the class comment.
     bool init() override;
+    /// Builds the model ahead, a part a call (see ModelSprite::buildStep); init then adds it.
+    bool buildAhead() override;
 
     /// The done button's action in free mode: hides the menus and the tool bar, celebrates with
     /// particles and voices, and leaves for the start screen 4.5 s later.
@@ -175,6 +180,7 @@ private:
     engine::Sprite* background_ = nullptr;   // child
     engine::Sprite* border_ = nullptr;       // child
     ModelSprite* model_ = nullptr;           // child
+    engine::RefPtr<ModelSprite> modelAhead_; // built ahead of init, until init adds it
     MainMenu* sideMenu_ = nullptr;           // child
     ToolsScrollView* toolsView_ = nullptr;   // child, or null when it could not be built
     TargetLayer* targetPanel_ = nullptr;     // child in copy mode, else null

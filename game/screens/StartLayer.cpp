@@ -11,6 +11,7 @@
 #include "engine/device/Device.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "game/app/MultiResolutionSupport.h"
@@ -153,6 +154,7 @@ bool StartLayer::init() {
     addChild(sideMenu_, kSideMenuZ);
     addPhotoWall();
     fitWallToScreen();
+    keepLevelSelectPictures();
 
     if (openLevelSelect_) {
         scheduleOnce("showCustomesPass", [this](float) { showCustomesPass(); }, kLevelSelectDelay);
@@ -167,6 +169,13 @@ bool StartLayer::init() {
              kGuideFirstDelay);
     JNICommon::showMoreGameButton(5, 5, 2, 2, true);
     return true;
+}
+
+void StartLayer::keepLevelSelectPictures() {
+    levelSelectPictures_.clear();
+    for (const std::string& name : LevelSelectLayer::pictureNames())
+        if (engine::Texture2D* texture = engine::TextureCache::instance().addImage(name))
+            levelSelectPictures_.emplace_back(texture);
 }
 
 void StartLayer::playMusic() {

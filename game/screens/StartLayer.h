@@ -2,8 +2,11 @@
 // The start screen: the two modes (free play and the copy levels), the photo wall with its four
 // frames, the side menu, and the first-play guide that points at what to try next.
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "game/photos/PictureLayerDelegate.h"
 #include "game/screens/MainMenuDelegate.h"
@@ -113,6 +116,7 @@ private:
     engine::Vec2 wallCentre() const;
     engine::Rect wallBox(const engine::Rect& design) const;
     void removeGuide();
+    void keepLevelSelectPictures();
     bool hasPopup() const;
     void leaveFor(engine::Layer* next);
 
@@ -127,6 +131,9 @@ private:
     engine::Sprite* frames_ = nullptr;        // child
     engine::ParticleSystem* guideNode_ = nullptr; // child, or null
     float wallScale_ = 1;
+    // The level select's pictures, loaded with the screen (whose curtain prefetches them) so
+    // that opening it decodes nothing on this thread.
+    std::vector<engine::RefPtr<engine::Texture2D>> levelSelectPictures_;
 };
 
 } // namespace game

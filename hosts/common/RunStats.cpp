@@ -1,10 +1,16 @@
 #include "hosts/common/RunStats.h"
 
+#include <cxxabi.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 namespace hosts {
 
@@ -19,7 +25,36 @@ double nearestRank(std::vector<T> values, double percentile) {
     return double(values[std::min(index, values.size() - 1)]);
 }
 
+std::string readableClassName(const engine::Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
+}
+
+// The name as a JSON string's contents (class names hold no quote, but a label might).
+std::string jsonEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out;
+}
+
 } // namespace
+
+std::string RunStats::screenOf(const engine::Scene& scene) {
+    std::string shown;
+    for (const engine::Node* child : scene.children()) {
+        if (!dynamic_cast<const engine::Layer*>(child)) continue;
+        if (!shown.empty()) shown += " + ";
+        shown += readableClassName(*child);
+    }
+    return shown.empty() ? "-" : shown;
+}
 
 double threadCpuMs() {
     timespec now{};
@@ -31,6 +66,23 @@ void RunStats::addFrame(double wallMs, double threadCpuMs, unsigned drawCalls) {
     wallMs_.push_back(wallMs);
     threadCpuMs_.push_back(threadCpuMs);
     drawCalls_.push_back(drawCalls);
+}
+
+void RunStats::addFrame(double wallMs, double threadCpuMs, unsigned drawCalls, const std::string& screen,
+                        bool tookShot) {
+    addFrame(wallMs, threadCpuMs, drawCalls);
+    if (tookShot) {
+        ++shotFrames_;
+        return;
+    }
+    auto it = std::find_if(screens_.begin(), screens_.end(), [&](const ScreenFrames& s) { return s.screen == screen; });
+    if (it == screens_.end()) it = screens_.insert(screens_.end(), ScreenFrames{screen, {}, 0, 0});
+    it->wallMs.push_back(wallMs);
+    if (wallMs > it->longestMs) {
+        it->longestMs = wallMs;
+        it->longestAtFrame = framesRun_;
+    }
+    if (wallMs > kSlowFrameMs && slowFramesSeen_++ < kMaxSlowFrames) slowFrames_.push_back({framesRun_, screen, wallMs});
 }
 
 double RunStats::wallMsPercentile(double percentile) const { return nearestRank(wallMs_, percentile); }
@@ -46,11 +98,34 @@ std::string RunStats::toJson() const {
                   "{\n  \"frames\": %zu,\n  \"framesRun\": %zu,\n  \"wallMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"gameThreadCpuMsPerFrame\": {\"median\": %.3f, \"p99\": %.3f},\n"
                   "  \"drawCallsPerFrame\": {\"median\": %.1f, \"max\": %u},\n  \"textureBytesPeak\": %zu,\n"
-                  "  \"framesFromCopy\": %u,\n  \"copiesTaken\": %u\n}\n",
+                  "  \"framesFromCopy\": %u,\n  \"copiesTaken\": %u,\n",
                   frames(), framesRun_, wallMsPercentile(50), wallMsPercentile(99), threadCpuMsPercentile(50),
                   threadCpuMsPercentile(99), medianDrawCalls(), maxDrawCalls(), texturePeak_, framesFromCopy_,
                   copiesTaken_);
-    return text;
+    return text + screensJson() + "}\n";
+}
+
+std::string RunStats::screensJson() const {
+    std::string json = "  \"screens\": [";
+    char line[160];
+    for (size_t i = 0; i < screens_.size(); ++i) {
+        const ScreenFrames& s = screens_[i];
+        std::snprintf(line, sizeof line,
+                      "\", \"frames\": %zu, \"wallMsP99\": %.3f, \"wallMsLongest\": %.3f, \"longestAtFrame\": %zu}",
+                      s.wallMs.size(), nearestRank(s.wallMs, 99), s.longestMs, s.longestAtFrame);
+        json += std::string(i ? "," : "") + "\n    {\"screen\": \"" + jsonEscaped(s.screen) + line;
+    }
+    json += screens_.empty() ? "],\n" : "\n  ],\n";
+    json += "  \"slowFramesOver16_7ms\": " + std::to_string(slowFramesSeen_) + ",\n  \"slowFrames\": [";
+    for (size_t i = 0; i < slowFrames_.size(); ++i) {
+        const SlowFrame& f = slowFrames_[i];
+        std::snprintf(line, sizeof line, "\", \"wallMs\": %.3f}", f.wallMs);
+        json += std::string(i ? "," : "") + "\n    {\"frame\": " + std::to_string(f.frame) + ", \"screen\": \"" +
+                jsonEscaped(f.screen) + line;
+    }
+    json += slowFrames_.empty() ? "],\n" : "\n  ],\n";
+    json += "  \"shotFrames\": " + std::to_string(shotFrames_) + "\n";
+    return json;
 }
 
 } // namespace hosts

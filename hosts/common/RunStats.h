@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Scene;
+}
+
 namespace hosts {
 
 /// Collects the wall time, the game thread's CPU time and the draw calls of every frame, and
@@ -13,6 +17,17 @@ public:
     /// One frame: `wallMs` of elapsed time, `threadCpuMs` of CPU time spent by the game thread
     /// (GL driver threads not counted), `drawCalls` sent to GL.
     void addFrame(double wallMs, double threadCpuMs, unsigned drawCalls);
+    /// The same, for a frame that showed `screen` (see screenOf): its wall time also counts
+    /// towards that screen's figures, and a frame over kSlowFrameMs is listed with its screen.
+    /// A frame that `tookShot` (a script's shot, encoded in the frame) counts in the figures of
+    /// the whole run only: a player's frames never take one.
+    void addFrame(double wallMs, double threadCpuMs, unsigned drawCalls, const std::string& screen, bool tookShot);
+    /// A frame longer than this (one frame at 60 Hz) is listed in "slowFrames".
+    static constexpr double kSlowFrameMs = 1000.0 / 60.0;
+    /// What `scene` shows, for the per-screen figures: the class names of its direct children
+    /// that are layers, in draw order, joined by " + " (a screen change shows the curtain's
+    /// layer beside the screen it leaves or the one it builds); "-" when there is none.
+    static std::string screenOf(const engine::Scene& scene);
     /// One frame run, drawn or not (with drawing only for shots, most frames are not measured).
     void countFrameRun() { ++framesRun_; }
     size_t framesRun() const { return framesRun_; }
@@ -34,10 +49,34 @@ public:
     unsigned maxDrawCalls() const;
 
     /// {"frames" (measured), "framesRun" (all), "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
-    ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak", "framesFromCopy", "copiesTaken"}.
+    ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak", "framesFromCopy", "copiesTaken",
+    ///  "screens": [{"screen", "frames", "wallMsP99", "wallMsLongest", "longestAtFrame"}] (in the order
+    ///  first shown), "slowFrames": [{"frame", "screen", "wallMs"}] (the first kMaxSlowFrames over
+    ///  kSlowFrameMs; "frame" counts every frame run from 0, so frame / 60 is the script's second),
+    ///  "shotFrames" (frames left out of those two)}.
     std::string toJson() const;
 
+    /// The slow frames listed at most.
+    static constexpr size_t kMaxSlowFrames = 500;
+
 private:
+    struct ScreenFrames {
+        std::string screen;
+        std::vector<double> wallMs;
+        double longestMs = 0;
+        size_t longestAtFrame = 0;
+    };
+    struct SlowFrame {
+        size_t frame;
+        std::string screen;
+        double wallMs;
+    };
+    std::string screensJson() const;
+
+    std::vector<ScreenFrames> screens_;
+    std::vector<SlowFrame> slowFrames_;
+    size_t slowFramesSeen_ = 0;
+    size_t shotFrames_ = 0;
     std::vector<double> wallMs_, threadCpuMs_;
     std::vector<unsigned> drawCalls_;
     size_t texturePeak_ = 0;

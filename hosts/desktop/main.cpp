@@ -270,13 +270,18 @@ private:
             const auto start = std::chrono::steady_clock::now();
             const double startCpuMs = hosts::threadCpuMs();
             const uint64_t drawnBefore = screen_->framesDrawn();
+            const size_t shotsBefore = screen_->screenshots().size();
             director.mainLoop();
             if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots(); // paused: no frame drawn
             const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpuMs = hosts::threadCpuMs() - startCpuMs;
             // Drawing only for shots, only the frames drawn are measured.
-            if (screen_->framesDrawn() > drawnBefore || !drawShotsOnly_)
-                stats_.addFrame(wallMs, cpuMs, screen_->lastFrameStats().drawCalls);
+            if (screen_->framesDrawn() > drawnBefore || !drawShotsOnly_) {
+                const Scene* shown = director.runningScene();
+                stats_.addFrame(wallMs, cpuMs, screen_->lastFrameStats().drawCalls,
+                                shown ? hosts::RunStats::screenOf(*shown) : "-",
+                                screen_->screenshots().size() > shotsBefore);
+            }
             stats_.countFrameRun();
             if (!director.isPaused()) screenStale_ = !draw;
             ++frame;

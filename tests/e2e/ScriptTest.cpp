@@ -196,4 +196,33 @@ TEST(RunnerStats, PercentilesAndJsonNameWallAndThreadTime) {
     EXPECT_GT(threadCpuMs(), before);
 }
 
+// Each screen gets its own p99 and longest frame (with the frame it happened on); frames over one
+// 60 Hz frame are listed with their screen; frames that took a shot count in the run's figures only.
+TEST(RunnerStats, FiguresPerScreenAndSlowFramesLeaveShotsOut) {
+    RunStats stats;
+    auto run = [&](double wallMs, const std::string& screen, bool shot = false) {
+        stats.addFrame(wallMs, 0, 1, screen, shot);
+        stats.countFrameRun();
+    };
+    for (int i = 1; i <= 100; ++i) run(i / 10.0, "title"); // 0.1 .. 10 ms
+    run(40, "title", true);                               // a shot: frame 100
+    run(17, "title + curtain");                           // frame 101
+    run(3, "start");
+    run(20, "start");                                     // frame 103
+    EXPECT_EQ(stats.frames(), 104u);
+    EXPECT_EQ(stats.wallMsPercentile(100), 40) << "the shot still counts for the whole run";
+    const std::string json = stats.toJson();
+    for (const char* key :
+         {"{\"screen\": \"title\", \"frames\": 100, \"wallMsP99\": 9.900, \"wallMsLongest\": 10.000, "
+          "\"longestAtFrame\": 99}",
+          "{\"screen\": \"title + curtain\", \"frames\": 1, \"wallMsP99\": 17.000, \"wallMsLongest\": 17.000, "
+          "\"longestAtFrame\": 101}",
+          "{\"screen\": \"start\", \"frames\": 2, \"wallMsP99\": 20.000, \"wallMsLongest\": 20.000, "
+          "\"longestAtFrame\": 103}",
+          "\"slowFramesOver16_7ms\": 2", "{\"frame\": 101, \"screen\": \"title + curtain\", \"wallMs\": 17.000}",
+          "{\"frame\": 103, \"screen\": \"start\", \"wallMs\": 20.000}", "\"shotFrames\": 1"})
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    EXPECT_EQ(json.find("\"wallMs\": 40.000"), std::string::npos) << "a shot's frame is no slow frame";
+}
+
 } // namespace

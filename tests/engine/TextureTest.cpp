@@ -140,6 +140,27 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyTexturesNothingElseHolds) {
     EXPECT_EQ(cache.textureCount(), 0u);
 }
 
+// A picture kept loaded survives every purge, also while memory trims are held, until removeAll.
+TEST_F(TextureCacheTest, APictureKeptLoadedOutlivesPurgesUntilEverythingIsDropped) {
+    TextureCache& cache = TextureCache::instance();
+    cache.addImage("a.png");
+    cache.addImage("b.png");
+    cache.keepLoaded("a.png");
+    AutoreleasePool::shared().drain();
+    cache.holdMemoryTrims();
+    cache.removeUnusedTextures();
+    cache.releaseMemoryTrims();
+    cache.trimFreedMemory();
+    EXPECT_NE(cache.textureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache.textureForKey("b.png"), nullptr) << "held trims still purge";
+
+    cache.removeAll();
+    cache.addImage("a.png");
+    AutoreleasePool::shared().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey("a.png"), nullptr) << "removeAll forgets what was kept";
+}
+
 TEST_F(TextureCacheTest, PrefetchedPicturesComeOutAsLoadingThemWouldAndFailuresStillLog) {
     TextureCache& cache = TextureCache::instance();
     Image straight(3, 2);

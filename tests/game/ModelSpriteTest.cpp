@@ -182,6 +182,34 @@ TEST_F(ModelSpriteTest, NewModelStandsOnTheBottomCentreWithTheSkinDefaults) {
     }
 }
 
+// Built a part at a time (as a screen behind the curtain builds it), the model draws the same
+// pixels, with the same children, as one built at once; a finished model builds nothing more.
+TEST_F(ModelSpriteTest, AModelBuiltInStepsIsTheModelBuiltAtOnce) {
+    auto drawn = [&](ModelSprite& model) {
+        engine::RefPtr<engine::RenderTexture> canvas = engine::RenderTexture::create(768, 1152);
+        canvas->beginWithClear(1, 1, 1, 1);
+        model.visit(renderer(), engine::AffineTransform::identity());
+        canvas->end();
+        const Image image = canvas->newImage();
+        return std::vector<uint8_t>(image.data(), image.data() + image.byteSize());
+    };
+    for (const game::ModelSkin skin : {game::ModelSkinMedium, game::ModelSkinNone}) {
+        SCOPED_TRACE(int(skin));
+        engine::RefPtr<ModelSprite> whole = ModelSprite::createBySkin(skin);
+        engine::RefPtr<ModelSprite> stepped = ModelSprite::createToBuildInSteps(skin);
+        ASSERT_TRUE(whole && stepped);
+        int steps = 1;
+        while (stepped->buildStep()) ++steps;
+        EXPECT_EQ(steps, 5);
+        EXPECT_FALSE(stepped->buildStep());
+        EXPECT_FALSE(whole->buildStep()) << "a model built at once has no steps left";
+        EXPECT_EQ(stepped->children().size(), whole->children().size());
+        EXPECT_EQ(stepped->position(), whole->position());
+        EXPECT_EQ(stepped->hairLayer().size().width, whole->hairLayer().size().width);
+        EXPECT_TRUE(drawn(*stepped) == drawn(*whole));
+    }
+}
+
 TEST_F(ModelSpriteTest, ItemsAreExchangedByIndexAndARepeatedIndexChangesNothing) {
     ModelSprite& model = makeModel();
     const int bare = effects(model);
