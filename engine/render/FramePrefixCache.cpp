@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/GLFunctions.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
@@ -23,6 +26,15 @@ constexpr size_t kMaxVertices = 1 << 16;
 // Changed batches inside the opening are redrawn over the copy while what they cover, before and
 // now, stays within this share of the screen; beyond it the opening is drawn in full.
 constexpr double kMaxPatchShare = 0.25;
+
+// BELVORA_FRAME_TRACE set: one line a frame on stderr, what the cache recorded and why it stopped.
+int traceLevel() {
+    static const int level = [] {
+        const char* text = std::getenv("BELVORA_FRAME_TRACE");
+        return text ? std::atoi(text) : 0;
+    }();
+    return level;
+}
 
 std::vector<FramePrefixCache*>& holdingCaches() {
     static std::vector<FramePrefixCache*> caches;
@@ -86,7 +98,10 @@ FramePrefixCache::FramePrefixCache(DrawFunction draw) : draw_(std::move(draw)) {
     Texture2D::setContentChangeHook(&FramePrefixCache::textureWillChange);
 }
 
-FramePrefixCache::~FramePrefixCache() { stopHolding(); }
+FramePrefixCache::~FramePrefixCache() {
+    stopHolding();
+    deleteCopyFramebuffer();
+}
 
 void FramePrefixCache::startHolding() {
     holding_ = true;
@@ -107,6 +122,7 @@ void FramePrefixCache::setEnabled(bool enabled) {
 }
 
 void FramePrefixCache::releaseCopy() {
+    deleteCopyFramebuffer();
     copy_.reset();
     keptCount_ = 0;
     keptArea_ = {};
@@ -131,8 +147,10 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
 }
 
 bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
+    ++trace_.offered;
     if (!recording_) return true;
     if (!comparable || !record(batch)) {
+        traceStop(!comparable ? "uncomparable program" : "refused by record");
         interrupt();
         return true;
     }
@@ -150,27 +168,35 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
 
 void FramePrefixCache::interrupt() {
     if (!recording_) return;
+    traceStop("interrupted");
     endRepeatedRun();
     recording_ = false;
 }
 
 void FramePrefixCache::endFrame() {
+    if (recording_) traceStop("end of frame");
     interrupt();
+    traceFrame();
     std::swap(previous_, current_);
     for (Entry& entry : previous_.entries) entry.texture.reset();
     current_.clear();
 }
 
 bool FramePrefixCache::record(const DrawBatch& batch) {
-    if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices)
+    if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices) {
+        traceStop("record full");
         return false;
+    }
     // One scissor for the whole opening: the part of the screen its pixels are known in. Batches
     // covered by the opaque picture that comes next leave nothing, and the opening goes on whole.
     if (current_.entries.empty()) {
         current_.scissor = batch.scissor;
     } else if (!(batch.scissor == current_.scissor)) {
         const bool coveredBefore = current_.entries.back().coveredLater;
-        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) return false;
+        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) {
+            traceStop("scissor changed");
+            return false;
+        }
         current_.scissor = {};
     }
     Entry entry;
@@ -328,6 +354,7 @@ void FramePrefixCache::takeCopy(size_t count) {
         GLint alphaBits = 0;
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         const TexturePixelFormat format = alphaBits > 0 ? TexturePixelFormat::RGBA8888 : TexturePixelFormat::RGB888;
+        deleteCopyFramebuffer(); // before the old texture goes: its name may come back for the new one
         copy_ = Texture2D::createWithData(nullptr, format, viewport.width, viewport.height, true);
         if (!copy_) {
             log("FramePrefixCache: no texture for a copy of %d x %d pixels; frames are drawn in full",
@@ -416,7 +443,14 @@ void FramePrefixCache::drawCopyPatched() {
     if (copyArea(dirty_)) ++counts_.framesPatched;
 }
 
+// The copy in `area`: copied into the framebuffer where the context can blit (a plain copy of
+// texels in a software GL, instead of a screen of textured pixels), else drawn as an opaque quad.
+// Both leave exactly the copy's texels.
 void FramePrefixCache::drawCopy(const Viewport& area) {
+    if (blitCopy(area)) {
+        ++counts_.framesFromCopy;
+        return;
+    }
     const Color4B white{255, 255, 255, 255};
     const V3F_C4B_T2F quad[4] = {
         {-1, -1, 0, white, 0, 0}, {1, -1, 0, white, 1, 0}, {-1, 1, 0, white, 0, 1}, {1, 1, 0, white, 1, 1}};
@@ -433,6 +467,67 @@ void FramePrefixCache::drawCopy(const Viewport& area) {
     batch.scissor = area == current_.viewport ? Viewport{} : area;
     draw_(batch);
     ++counts_.framesFromCopy;
+}
+
+bool FramePrefixCache::blitCopy(const Viewport& area) {
+    const GLFunctions::BlitFramebuffer blit = GLFunctions::blitFramebuffer();
+    if (!blit || blitFailed_) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (copyFramebufferOn_ != copy_->name()) {
+        deleteCopyFramebuffer();
+        glGenFramebuffers(1, &copyFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy_->name(), 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(current_.framebuffer));
+        copyFramebufferOn_ = copy_->name();
+        if (!complete) {
+            log("FramePrefixCache: the copy cannot be read as a framebuffer; it is drawn as a picture");
+            blitFailed_ = true;
+            return false;
+        }
+    }
+    const Viewport& viewport = current_.viewport;
+    const GLint x0 = area.x - viewport.x, y0 = area.y - viewport.y;
+    glBindFramebuffer(GLFunctions::kReadFramebuffer, copyFramebuffer_);
+    blit(x0, y0, x0 + area.width, y0 + area.height, area.x, area.y, area.x + area.width, area.y + area.height,
+         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GLFunctions::kReadFramebuffer, GLuint(current_.framebuffer));
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log("FramePrefixCache: blitting the copy failed (GL error 0x%x); it is drawn as a picture", error);
+        blitFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void FramePrefixCache::deleteCopyFramebuffer() {
+    if (copyFramebuffer_) glDeleteFramebuffers(1, &copyFramebuffer_);
+    copyFramebuffer_ = 0;
+    copyFramebufferOn_ = 0;
+}
+
+// Remembers, for the trace, where and why this frame's recording stopped (the first reason only).
+void FramePrefixCache::traceStop(const char* why) {
+    if (!traceLevel() || !recording_ || *trace_.why) return;
+    trace_.stoppedAt = current_.entries.size();
+    trace_.why = why;
+}
+
+void FramePrefixCache::traceFrame() {
+    if (!traceLevel()) return;
+    Trace& t = trace_;
+    std::fprintf(stderr,
+                 "frame: offered %zu, recorded %zu (%s), kept %zu of %zu, patched %zu [%d %d %d %d], copies +%u, "
+                 "from copy +%u, patched +%u\n",
+                 t.offered, t.stoppedAt, t.why, keptCount_, previous_.entries.size(), patched_.size(), dirty_.x,
+                 dirty_.y, dirty_.width, dirty_.height, counts_.copiesTaken - t.copies,
+                 counts_.framesFromCopy - t.fromCopy, counts_.framesPatched - t.patched);
+    t = Trace{};
+    t.copies = counts_.copiesTaken;
+    t.fromCopy = counts_.framesFromCopy;
+    t.patched = counts_.framesPatched;
 }
 
 // Before a texture's texels change, every cache that holds batches back draws them: they were

@@ -133,7 +133,11 @@ private:
     void startHolding();
     void stopHolding();
     void drawCopy(const Viewport& area);
+    bool blitCopy(const Viewport& area);
+    void deleteCopyFramebuffer();
     static void textureWillChange();
+    void traceStop(const char* why);
+    void traceFrame();
 
     DrawFunction draw_;
     bool enabled_ = true;
@@ -146,7 +150,18 @@ private:
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
     Viewport dirty_;              ///< the pixels they cover, before and now
     RefPtr<Texture2D> copy_;
+    unsigned copyFramebuffer_ = 0;   ///< a framebuffer on `copy_`, read by blits
+    unsigned copyFramebufferOn_ = 0; ///< the texture it was made on
+    bool blitFailed_ = false;        ///< the blit was refused once: the copy is drawn as a quad
     Counts counts_;
+    // What BELVORA_FRAME_TRACE=1 prints on stderr at the end of each frame.
+    struct Trace {
+        size_t offered = 0;         ///< screen-pass batches offered this frame
+        size_t stoppedAt = 0;       ///< batches recorded when recording stopped
+        const char* why = "";       ///< why it stopped
+        unsigned copies = 0, fromCopy = 0, patched = 0;
+    };
+    Trace trace_;
 };
 
 } // namespace engine

@@ -2,7 +2,7 @@
 // every batch would: two identical worlds are drawn frame by frame, one with the copy and one
 // without, through random changes (layers moving, texels replaced between frames and while
 // batches wait, canvases drawn into, filters, raw GL, the clear colour), and every frame's pixels
-// must be the same.
+// must be the same, whether the copy is put back by a framebuffer blit or drawn as a picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/render/GLFunctions.h"
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/RenderTarget.h"
@@ -127,9 +128,32 @@ struct World {
     }
 };
 
-class FramePrefixCacheTest : public testsupport::GlTest {};
+// How the copy goes back into the framebuffer: blitted where the context can, or drawn as a quad.
+enum class CopyBack { Blit, Quad };
 
-TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
+class FramePrefixCacheTest : public testsupport::GlTest, public ::testing::WithParamInterface<CopyBack> {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        loaded_ = GLFunctions::blitFramebuffer();
+        if (GetParam() == CopyBack::Blit && !loaded_) GTEST_SKIP() << "the context has no framebuffer blit";
+        if (GetParam() == CopyBack::Quad) GLFunctions::setBlitFramebuffer(nullptr);
+    }
+    void TearDown() override {
+        if (loaded_) GLFunctions::setBlitFramebuffer(loaded_);
+    }
+    /// Draw calls the copy itself takes (a blit is none).
+    unsigned copyDrawCalls() const { return GetParam() == CopyBack::Quad ? 1u : 0u; }
+
+    GLFunctions::BlitFramebuffer loaded_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(CopyBack, FramePrefixCacheTest, ::testing::Values(CopyBack::Blit, CopyBack::Quad),
+                         [](const ::testing::TestParamInfo<CopyBack>& param) {
+                             return param.param == CopyBack::Blit ? "Blit" : "Quad";
+                         });
+
+TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
     const uint32_t seed = testsupport::randomSeed("FramePrefixCacheTest");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -168,7 +192,7 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
     EXPECT_EQ(inFull.renderer.framePrefixCache().counts().framesFromCopy, 0u);
 }
 
-TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
+TEST_P(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     World world(true);
     Changes still;
     world.draw(still, 0);
@@ -176,31 +200,33 @@ TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     world.draw(still, 1); // repeats the first: the copy is taken at its end
     world.draw(still, 2);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), inFull);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls());
 }
 
 // The eye under the layers moves or blinks, the sprite on top moves: the copy stays, only what
 // reaches their rectangles is drawn again, and no new copy is taken.
-TEST_F(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
+TEST_P(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
     World world(true);
     Changes changes;
     for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame);
     const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
     changes.moveEye = true; // the background, the eye and the three layers above it reach it
     world.draw(changes, 3);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 5);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 5);
     changes.moveEye = false;
     changes.blink = true;
     changes.topX = 4; // one rectangle around the eye and the top sprite: every batch reaches it
     world.draw(changes, 4);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 6);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 6);
     const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
 }
 
-TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
+class FramePrefixCacheWorthTest : public testsupport::GlTest {};
+
+TEST_F(FramePrefixCacheWorthTest, ALittleRepeatedFillIsNotWorthACopy) {
     Renderer renderer;
     RefPtr<Texture2D> small = patternTexture(4, 255);
     for (int frame = 0; frame < 4; ++frame) {
