@@ -296,7 +296,7 @@ void Renderer::drawBatch(const DrawBatch& batch) {
         glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.width, batch.scissor.height);
     }
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
-    if (scissored) glDisable(GL_SCISSOR_TEST);
+    if (scissored) applyTargetLimit();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++stats_.drawCalls;
@@ -321,6 +321,32 @@ void Renderer::invalidateState() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     applyStencilState(); // raw GL may have changed stencil or colour masks
+    applyTargetLimit();
+}
+
+void Renderer::applyTargetLimit() {
+    if (targets_.empty() || !targets_.back().limited) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Viewport& limit = targets_.back().limit;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(limit.x, limit.y, limit.width, limit.height);
+}
+
+void Renderer::limitTargetTo(const Viewport& pixels) {
+    flush();
+    if (targets_.empty()) {
+        log("Renderer: limitTargetTo outside a render target");
+        return;
+    }
+    TargetState& target = targets_.back();
+    const int x0 = std::clamp(pixels.x, 0, target.width), y0 = std::clamp(pixels.y, 0, target.height);
+    const int x1 = std::clamp(pixels.x + std::max(pixels.width, 0), 0, target.width);
+    const int y1 = std::clamp(pixels.y + std::max(pixels.height, 0), 0, target.height);
+    target.limited = true;
+    target.limit = {x0, y0, x1 - x0, y1 - y0};
+    applyTargetLimit();
 }
 
 void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
@@ -466,6 +492,7 @@ void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Ma
     glViewport(0, 0, width, height);
     viewport_ = {0, 0, width, height};
     projections_.push_back(projection);
+    applyTargetLimit();
 }
 
 void Renderer::endTarget() {
@@ -485,6 +512,7 @@ void Renderer::endTarget() {
     stencilLevels_ = std::move(saved.stencilLevels);
     writingStencil_ = saved.writingStencil;
     applyStencilState();
+    applyTargetLimit();
 }
 
 Image Renderer::readFramebuffer(const Viewport& pixels, bool opaque) {

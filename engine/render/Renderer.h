@@ -97,6 +97,10 @@ public:
                      Texture2D* texture = nullptr, RenderTarget* canvas = nullptr);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
+    /// Until the innermost target ends, nothing reaches its pixels outside `pixels` (origin
+    /// bottom-left, clamped to the target): batches, clears and raw GL alike (the scissor test
+    /// stays on). Flushes first.
+    void limitTargetTo(const Viewport& pixels);
 
     /// Reads the rectangle `pixels` (origin bottom-left) of the bound framebuffer, top row
     /// first. `opaque` sets every alpha to 255, as a screenshot wants.
@@ -135,6 +139,8 @@ private:
         Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
         RenderTarget* canvas = nullptr;
         int width = 0, height = 0;
+        bool limited = false; ///< drawing reaches `limit` only (see limitTargetTo)
+        Viewport limit;
     };
     using Segment = VertexRun;
 
@@ -148,6 +154,7 @@ private:
     void createBuffers();
     void appendSegment(bool quads, size_t vertexCount);
     void growTargetBounds(const V3F_C4B_T2F* vertices, size_t count, BlendFunc blend);
+    void applyTargetLimit();
 
     std::vector<V3F_C4B_T2F> vertices_;
     std::vector<uint16_t> indices_; ///< built only for batches that hold triangles
