@@ -80,6 +80,18 @@ Viewport unite(const Viewport& a, const Viewport& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Normalized device coordinates to the pixels of `viewport` they can touch, a pixel of margin
+// each side, within the viewport.
+Viewport toPixelsOf(const Viewport& viewport, double minX, double minY, double maxX, double maxY) {
+    auto toX = [&](double x) { return viewport.x + (x + 1) * 0.5 * viewport.width; };
+    auto toY = [&](double y) { return viewport.y + (y + 1) * 0.5 * viewport.height; };
+    const double x0 = std::floor(toX(minX)) - 1, y0 = std::floor(toY(minY)) - 1;
+    const double x1 = std::ceil(toX(maxX)) + 1, y1 = std::ceil(toY(maxY)) + 1;
+    const double limit = 1 << 20; // far outside any viewport, still an int
+    auto clampInt = [&](double d) { return int(std::clamp(d, -limit, limit)); };
+    return intersection(viewport, {clampInt(x0), clampInt(y0), clampInt(x1) - clampInt(x0), clampInt(y1) - clampInt(y0)});
+}
+
 double triangleArea(Vec2 a, Vec2 b, Vec2 c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
 }
@@ -234,7 +246,7 @@ bool FramePrefixCache::patch(size_t index) {
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
     if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
-    const Viewport dirty = unite(dirty_, unite(pixelBounds(current_, index), pixelBounds(previous_, index)));
+    const Viewport dirty = unite(dirty_, changedPixels(index));
     if (double(dirty.width) * dirty.height > kMaxPatchShare * current_.viewport.width * current_.viewport.height)
         return false;
     // Drawn next: what repeats before it may be kept now, as before any batch that differs.
@@ -259,21 +271,78 @@ Viewport FramePrefixCache::pixelBounds(const Record& record, size_t index) const
         maxY = std::max(maxY, double(p.y));
     }
     if (entry.vertexCount == 0) return {};
-    auto toX = [&](double x) { return viewport.x + (x + 1) * 0.5 * viewport.width; };
-    auto toY = [&](double y) { return viewport.y + (y + 1) * 0.5 * viewport.height; };
-    const double x0 = std::floor(toX(minX)) - 1, y0 = std::floor(toY(minY)) - 1;
-    const double x1 = std::ceil(toX(maxX)) + 1, y1 = std::ceil(toY(maxY)) + 1;
-    const double limit = 1 << 20; // far outside any viewport, still an int
-    auto clampInt = [&](double d) { return int(std::clamp(d, -limit, limit)); };
-    return intersection(viewport, {clampInt(x0), clampInt(y0), clampInt(x1) - clampInt(x0), clampInt(y1) - clampInt(y0)});
+    return toPixelsOf(viewport, minX, minY, maxX, maxY);
+}
+
+Viewport FramePrefixCache::toPixels(double minX, double minY, double maxX, double maxY) const {
+    return toPixelsOf(current_.viewport, minX, minY, maxX, maxY);
+}
+
+// What a batch that differs from the last frame's can change on screen: wherever either version
+// is drawn or, when only its texture's texels changed and the texture knows which, where those
+// texels show.
+Viewport FramePrefixCache::changedPixels(size_t index) const {
+    Viewport pixels;
+    if (drawsAsBefore(index) && changedTexelPixels(index, pixels)) return pixels;
+    return unite(pixelBounds(current_, index), pixelBounds(previous_, index));
+}
+
+// The pixels of the batch's quads that show texels changed since the last frame, a texel wider
+// each side for the filtering. False when the texture does not know what changed or a quad does
+// not map its texture as a sprite does (texture axes along its sides).
+bool FramePrefixCache::changedTexelPixels(size_t index, Viewport& pixels) const {
+    const Entry& now = current_.entries[index];
+    Texture2D* texture = now.texture.get();
+    Rect texels;
+    if (!texture || !texture->changedSince(previous_.entries[index].textureContent, texels)) return false;
+    pixels = {};
+    if (texels.size.width <= 0 || texels.size.height <= 0) return true;
+    const double w = texture->pixelWidth(), h = texture->pixelHeight();
+    const double u0 = (texels.minX() - 1) / w, u1 = (texels.maxX() + 1) / w;
+    const double v0 = (texels.minY() - 1) / h, v1 = (texels.maxY() + 1) / h;
+    for (uint32_t r = now.firstRun; r < now.firstRun + now.runCount; ++r) {
+        const VertexRun& run = current_.runs[r];
+        if (!run.quads) return false;
+        for (uint32_t q = run.first; q + 3 < run.first + run.count; q += 4) {
+            const V3F_C4B_T2F* v = current_.vertices.data() + now.firstVertex + q; // bl, br, tl, tr
+            const double du = double(v[1].u) - v[0].u, dv = double(v[2].v) - v[0].v;
+            if (v[2].u != v[0].u || v[3].u != v[1].u || v[1].v != v[0].v || v[3].v != v[2].v || du == 0 || dv == 0)
+                return false;
+            const double ua = std::max(double(std::min(v[0].u, v[1].u)), u0);
+            const double ub = std::min(double(std::max(v[0].u, v[1].u)), u1);
+            const double va = std::max(double(std::min(v[0].v, v[2].v)), v0);
+            const double vb = std::min(double(std::max(v[0].v, v[2].v)), v1);
+            if (ua >= ub || va >= vb) continue;
+            double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+            for (const double u : {ua, ub}) {
+                for (const double t : {va, vb}) {
+                    // The point of the quad showing (u, t): the quad is a parallelogram over its texture.
+                    const double s = (u - v[0].u) / du, k = (t - v[0].v) / dv;
+                    const double x = v[0].x + s * (v[1].x - v[0].x) + k * (v[2].x - v[0].x);
+                    const double y = v[0].y + s * (v[1].y - v[0].y) + k * (v[2].y - v[0].y);
+                    const double z = v[0].z + s * (v[1].z - v[0].z) + k * (v[2].z - v[0].z);
+                    const Vec2 p = now.projection.transformPoint({float(x), float(y)}, float(z));
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+                    minX = std::min(minX, double(p.x)), maxX = std::max(maxX, double(p.x));
+                    minY = std::min(minY, double(p.y)), maxY = std::max(maxY, double(p.y));
+                }
+            }
+            pixels = unite(pixels, toPixels(minX, minY, maxX, maxY));
+        }
+    }
+    return true;
 }
 
 bool FramePrefixCache::repeatsPrevious(size_t index) const {
+    return drawsAsBefore(index) && current_.entries[index].textureContent == previous_.entries[index].textureContent;
+}
+
+// The same draw call as the last frame's, whatever its texture's texels.
+bool FramePrefixCache::drawsAsBefore(size_t index) const {
     if (index >= previous_.entries.size()) return false;
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
-    if (now.program != before.program || now.textureName != before.textureName ||
-        now.textureContent != before.textureContent || !(now.blend == before.blend) ||
+    if (now.program != before.program || now.textureName != before.textureName || !(now.blend == before.blend) ||
         now.projection.m != before.projection.m || now.vertexCount != before.vertexCount ||
         now.runCount != before.runCount)
         return false;
@@ -524,6 +593,10 @@ void FramePrefixCache::traceFrame() {
                  t.offered, t.stoppedAt, t.why, keptCount_, previous_.entries.size(), patched_.size(), dirty_.x,
                  dirty_.y, dirty_.width, dirty_.height, counts_.copiesTaken - t.copies,
                  counts_.framesFromCopy - t.fromCopy, counts_.framesPatched - t.patched);
+    for (const size_t index : patched_) {
+        const Viewport v = changedPixels(index);
+        std::fprintf(stderr, "  patched batch %zu: [%d %d %d %d]\n", index, v.x, v.y, v.width, v.height);
+    }
     t = Trace{};
     t.copies = counts_.copiesTaken;
     t.fromCopy = counts_.framesFromCopy;

@@ -117,6 +117,10 @@ private:
 
     bool record(const DrawBatch& batch);
     bool repeatsPrevious(size_t index) const;
+    bool drawsAsBefore(size_t index) const;
+    Viewport changedPixels(size_t index) const;
+    bool changedTexelPixels(size_t index, Viewport& pixels) const;
+    Viewport toPixels(double minX, double minY, double maxX, double maxY) const;
     bool isPatched(size_t index) const;
     bool repeatsOrPatched(size_t index) const;
     bool patch(size_t index);

@@ -84,9 +84,13 @@ void RenderTarget::beginWithClear(Renderer& renderer, Color4F color) {
 }
 
 void RenderTarget::beginWithClearInside(Renderer& renderer, Color4F color, const Viewport& pixels) {
-    begin(renderer);
-    if (renderer_ != &renderer) return;
-    renderer.limitTargetTo(pixels);
+    if (renderer_) {
+        log("RenderTarget: begin while already drawing into this canvas");
+        return;
+    }
+    renderer_ = &renderer;
+    renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
+                         texture_.get(), this, pixels);
     clearBound(texture_.get(), color, false);
 }
 

@@ -334,12 +334,9 @@ void Renderer::applyTargetLimit() {
     glScissor(limit.x, limit.y, limit.width, limit.height);
 }
 
-void Renderer::limitTargetTo(const Viewport& pixels) {
-    flush();
-    if (targets_.empty()) {
-        log("Renderer: limitTargetTo outside a render target");
-        return;
-    }
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                           RenderTarget* canvas, const Viewport& pixels) {
+    beginTarget(framebuffer, width, height, projection, texture, canvas);
     TargetState& target = targets_.back();
     const int x0 = std::clamp(pixels.x, 0, target.width), y0 = std::clamp(pixels.y, 0, target.height);
     const int x1 = std::clamp(pixels.x + std::max(pixels.width, 0), 0, target.width);
@@ -472,7 +469,7 @@ void Renderer::endStencilClip() {
 void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
                            RenderTarget* canvas) {
     flush();
-    if (texture) texture->markContentChanged();
+    if (texture) texture->markContentChanged(Rect{}); // nothing drawn yet; what is drawn counts at the end
     TargetState saved;
     saved.texture = texture;
     saved.canvas = canvas;
@@ -504,7 +501,12 @@ void Renderer::endTarget() {
     if (!stencilLevels_.empty()) log("Renderer: %d stencil clips were left open in a render target", stencilDepth());
     TargetState saved = std::move(targets_.back());
     targets_.pop_back();
-    if (saved.texture) saved.texture->markContentChanged();
+    if (saved.texture && saved.limited) {
+        const Viewport& limit = saved.limit;
+        saved.texture->markContentChanged(Rect{float(limit.x), float(limit.y), float(limit.width), float(limit.height)});
+    } else if (saved.texture) {
+        saved.texture->markContentChanged();
+    }
     if (projections_.size() > 1) projections_.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
     glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);

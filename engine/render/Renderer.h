@@ -95,12 +95,13 @@ public:
     /// when given, is asked for its stencil buffer as the first clip begins in it.
     void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection,
                      Texture2D* texture = nullptr, RenderTarget* canvas = nullptr);
+    /// `limit`, when given, keeps everything drawn until endTarget inside those pixels (origin
+    /// bottom-left, clamped to the target): batches, clears and raw GL alike (the scissor test
+    /// stays on); `texture` then counts only them as changed.
+    void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                     RenderTarget* canvas, const Viewport& limit);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
-    /// Until the innermost target ends, nothing reaches its pixels outside `pixels` (origin
-    /// bottom-left, clamped to the target): batches, clears and raw GL alike (the scissor test
-    /// stays on). Flushes first.
-    void limitTargetTo(const Viewport& pixels);
 
     /// Reads the rectangle `pixels` (origin bottom-left) of the bound framebuffer, top row
     /// first. `opaque` sets every alpha to 255, as a screenshot wants.

@@ -55,6 +55,7 @@ struct Changes {
     bool replaceBetween = false;   // its texels are replaced before the frame
     bool replaceWhileHeld = false; // ... or after its batch was sent, before the frame ends
     bool paintCanvas = false;      // the canvas shown as the second layer is drawn into mid-frame
+    bool paintCanvasPart = false;  // ... or a part of it only, before the frame
     bool rawGL = false;            // a custom draw talks to GL in the middle of the frame
     bool toggleFilter = false;     // the first layer's filter flips before the frame
     bool newClearColor = false;
@@ -93,6 +94,12 @@ struct World {
         if (changes.newClearColor) clear = Color4F{float(frame % 3) / 2, 0, 0, 1};
         if (changes.moveEye) eyeX = 20 + float(frame % 11) * 7.3f;
         if (changes.blink) shut = !shut;
+        if (changes.paintCanvasPart) {
+            const int x = frame % 27, y = (frame * 7) % 29;
+            canvas->beginWithClearInside(renderer, Color4F{0, 0, 1, 0.25f}, {x, y, 5, 3});
+            renderer.drawQuad(quadOver({float(x - 2), float(y), 6, 6}), top.get(), sprite(), BlendFunc::premultiplied());
+            canvas->end();
+        }
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
         renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::premultiplied());
@@ -166,6 +173,7 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.replaceBetween = chance(5);
         changes.replaceWhileHeld = chance(5);
         changes.paintCanvas = chance(6);
+        changes.paintCanvasPart = chance(10);
         changes.rawGL = chance(5);
         changes.toggleFilter = chance(3);
         changes.newClearColor = chance(3);
@@ -181,7 +189,7 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         // Texels replaced while a frame is drawn show as a change in the frame after it; the copy
         // is taken in the next and drawn from then on.
         const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
-                             changes.paintCanvas || changes.rawGL || changes.toggleFilter ||
+                             changes.paintCanvas || changes.paintCanvasPart || changes.rawGL || changes.toggleFilter ||
                              changes.newClearColor || changes.moveEye || changes.blink);
         if (quiet && quietFrames >= 3) {
             EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
@@ -222,6 +230,23 @@ TEST_P(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCop
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
+}
+
+// A part of a canvas drawn into between frames: only where that part shows is drawn again.
+TEST_P(FramePrefixCacheTest, APartOfACanvasDrawnIntoIsRedrawnWhereItShowsOnly) {
+    World world(true), inFull(false);
+    Changes changes;
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame), inFull.draw(changes, frame);
+    const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+    changes.paintCanvasPart = true; // texels 3..8 x 21..24 of 32: about 40 x 28 pixels at (37, 163)
+    const Image actual = world.draw(changes, 3);
+    const Image expected = inFull.draw(changes, 3);
+    EXPECT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()));
+    const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+    EXPECT_EQ(after.framesPatched, before.framesPatched + 1);
+    EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+    // The eye at (40, 120) lies below the part: it is not drawn again.
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 4);
 }
 
 class FramePrefixCacheWorthTest : public testsupport::GlTest {};
