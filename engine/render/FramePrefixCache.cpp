@@ -155,6 +155,7 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     repeating_ = enabled_;
     patched_.clear();
     dirty_ = {};
+    dirtyParts_.clear();
     if (enabled_ && keptCount_ > 0) startHolding();
 }
 
@@ -246,12 +247,17 @@ bool FramePrefixCache::patch(size_t index) {
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
     if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
-    const Viewport dirty = unite(dirty_, changedPixels(index));
-    if (double(dirty.width) * dirty.height > kMaxPatchShare * current_.viewport.width * current_.viewport.height)
-        return false;
+    const Viewport changed = changedPixels(index);
+    std::vector<Viewport> parts = dirtyParts_;
+    addPart(parts, changed);
+    double area = 0;
+    for (const Viewport& part : parts) area += double(part.width) * part.height;
+    if (area > kMaxPatchShare * current_.viewport.width * current_.viewport.height) return false;
+    const Viewport dirty = unite(dirty_, changed);
     // Drawn next: what repeats before it may be kept now, as before any batch that differs.
     if (pastCopy && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
     dirty_ = dirty;
+    dirtyParts_ = std::move(parts);
     patched_.push_back(index);
     return true;
 }
@@ -497,19 +503,38 @@ void FramePrefixCache::drawCopyAndNewPart() {
 void FramePrefixCache::drawCopyPatched() {
     drawCopy(current_.viewport);
     const Color4F& clear = current_.clearColor;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(dirty_.x, dirty_.y, dirty_.width, dirty_.height);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    for (size_t i = 0; i < keptCount_; ++i) {
-        DrawBatch batch = batchOf(current_, i);
-        const Viewport area = intersection(dirty_, isEmpty(batch.scissor) ? current_.viewport : batch.scissor);
-        if (isEmpty(area) || isEmpty(intersection(area, pixelBounds(current_, i)))) continue;
-        batch.scissor = area;
-        draw_(batch);
+    bool copied = true;
+    for (const Viewport& part : dirtyParts_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.x, part.y, part.width, part.height);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        for (size_t i = 0; i < keptCount_; ++i) {
+            DrawBatch batch = batchOf(current_, i);
+            const Viewport area = intersection(part, isEmpty(batch.scissor) ? current_.viewport : batch.scissor);
+            if (isEmpty(area) || isEmpty(intersection(area, pixelBounds(current_, i)))) continue;
+            batch.scissor = area;
+            draw_(batch);
+        }
+        copied = copy_ && copyArea(part) && copied; // a failed copy is released: the parts are still drawn
     }
-    if (copyArea(dirty_)) ++counts_.framesPatched;
+    if (copied) ++counts_.framesPatched;
+}
+
+// Adds `part` to rectangles kept apart: those it overlaps are united with it.
+void FramePrefixCache::addPart(std::vector<Viewport>& parts, Viewport part) {
+    if (isEmpty(part)) return;
+    for (size_t i = 0; i < parts.size();) {
+        if (isEmpty(intersection(parts[i], part))) {
+            ++i;
+            continue;
+        }
+        part = unite(part, parts[i]);
+        parts.erase(parts.begin() + long(i));
+        i = 0;
+    }
+    parts.push_back(part);
 }
 
 // The copy in `area`: copied into the framebuffer where the context can blit (a plain copy of

@@ -125,6 +125,7 @@ private:
     bool repeatsOrPatched(size_t index) const;
     bool patch(size_t index);
     void drawCopyPatched();
+    static void addPart(std::vector<Viewport>& parts, Viewport part);
     Viewport pixelBounds(const Record& record, size_t index) const;
     DrawBatch batchOf(const Record& record, size_t index) const;
     double pixelArea(const DrawBatch& batch) const;
@@ -153,6 +154,7 @@ private:
     Viewport keptArea_;      ///< the pixels of the copy that hold them
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
     Viewport dirty_;              ///< the pixels they cover, before and now
+    std::vector<Viewport> dirtyParts_; ///< the same pixels as rectangles apart (overlapping ones united)
     RefPtr<Texture2D> copy_;
     unsigned copyFramebuffer_ = 0;   ///< a framebuffer on `copy_`, read by blits
     unsigned copyFramebufferOn_ = 0; ///< the texture it was made on

@@ -223,9 +223,9 @@ TEST_P(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCop
     EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 5);
     changes.moveEye = false;
     changes.blink = true;
-    changes.topX = 4; // one rectangle around the eye and the top sprite: every batch reaches it
+    changes.topX = 4; // two rectangles apart: the eye's (five batches reach it) and the top sprite's (four)
     world.draw(changes, 4);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 6);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 5 + 4);
     const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
