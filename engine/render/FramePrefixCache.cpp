@@ -26,6 +26,8 @@ constexpr size_t kMaxVertices = 1 << 16;
 // Changed batches inside the opening are redrawn over the copy while what they cover, before and
 // now, stays within this share of the screen; beyond it the opening is drawn in full.
 constexpr double kMaxPatchShare = 0.25;
+// At most this many rectangles are redrawn one by one; more are united into one.
+constexpr size_t kMaxParts = 4;
 
 // BELVORA_FRAME_TRACE set: one line a frame on stderr, what the cache recorded and why it stopped.
 int traceLevel() {
@@ -517,16 +519,20 @@ void FramePrefixCache::drawCopyPatched() {
             batch.scissor = area;
             draw_(batch);
         }
-        copied = copy_ && copyArea(part) && copied; // a failed copy is released: the parts are still drawn
     }
+    // Copied back after all are drawn: each copy waits for the drawing before it to finish.
+    for (const Viewport& part : dirtyParts_) copied = copy_ && copyArea(part) && copied;
     if (copied) ++counts_.framesPatched;
 }
 
-// Adds `part` to rectangles kept apart: those it overlaps are united with it.
+// Adds `part` to the rectangles redrawn one by one: united with each one where that covers fewer
+// pixels than the two apart. Rectangles may overlap: each is drawn again from the clear colour up,
+// so what two of them share comes out the same from both.
 void FramePrefixCache::addPart(std::vector<Viewport>& parts, Viewport part) {
     if (isEmpty(part)) return;
+    auto area = [](const Viewport& v) { return double(v.width) * v.height; };
     for (size_t i = 0; i < parts.size();) {
-        if (isEmpty(intersection(parts[i], part))) {
+        if (area(unite(parts[i], part)) > area(parts[i]) + area(part)) {
             ++i;
             continue;
         }
@@ -535,6 +541,10 @@ void FramePrefixCache::addPart(std::vector<Viewport>& parts, Viewport part) {
         i = 0;
     }
     parts.push_back(part);
+    if (parts.size() <= kMaxParts) return;
+    Viewport all;
+    for (const Viewport& p : parts) all = unite(all, p); // each rectangle draws the batches again
+    parts.assign(1, all);
 }
 
 // The copy in `area`: copied into the framebuffer where the context can blit (a plain copy of

@@ -154,7 +154,7 @@ private:
     Viewport keptArea_;      ///< the pixels of the copy that hold them
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
     Viewport dirty_;              ///< the pixels they cover, before and now
-    std::vector<Viewport> dirtyParts_; ///< the same pixels as rectangles apart (overlapping ones united)
+    std::vector<Viewport> dirtyParts_; ///< the same pixels as rectangles redrawn one by one
     RefPtr<Texture2D> copy_;
     unsigned copyFramebuffer_ = 0;   ///< a framebuffer on `copy_`, read by blits
     unsigned copyFramebufferOn_ = 0; ///< the texture it was made on
