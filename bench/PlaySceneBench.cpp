@@ -21,11 +21,16 @@
 // paints: "painting_ms_per_frame" (mean) and "painting_median_ms" (a canvas of the princess
 // changes every frame, so her layers cannot all be drawn from the renderer's copy). Then the
 // foundation is dragged up from its icon and brushed over the face for as long:
-// "foundation_ms_per_frame" and "foundation_median_ms".
+// "foundation_ms_per_frame" and "foundation_median_ms". "cpu_ms_per_frame",
+// "painting_cpu_ms_per_frame" and "foundation_cpu_ms_per_frame" are the CPU time of all the
+// process's threads (the game's and the GL's rasterizer threads) per frame of the idle play, rouge
+// and foundation frames: the work done, which other load on the machine stretches less than the
+// frame times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +92,13 @@ double frameMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU time of every thread of the process so far, in ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
@@ -113,7 +125,7 @@ Vec2 designToPixels(Vec2 design) {
 }
 
 // Picks the rouge (first tool page) and brushes back and forth across the right cheek.
-std::vector<double> paintRouge() {
+std::vector<double> paintRouge(double& cpuMsPerFrame) {
     Director& director = Director::instance();
     director.dispatchTouchBegan(0, designToPixels({632, 106}));
     frameMs();
@@ -121,18 +133,20 @@ std::vector<double> paintRouge() {
     for (int i = 0; i < 96; ++i) frameMs(); // the pen's table opens
     std::vector<double> painting;
     director.dispatchTouchBegan(0, designToPixels({475, 584}));
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < kPaintFrames; ++i) {
         const float phase = float(i % 60) / 60.f;
         const float x = 475 + 50 * (phase < 0.5f ? 2 * phase : 2 - 2 * phase);
         director.dispatchTouchMoved(0, designToPixels({x, 584}));
         painting.push_back(frameMs());
     }
+    cpuMsPerFrame = (processCpuMs() - cpuBefore) / kPaintFrames;
     director.dispatchTouchEnded(0, designToPixels({475, 584}));
     return painting;
 }
 
 // Drags the foundation up out of its icon (first tool page) and brushes it over the face.
-std::vector<double> brushFoundation() {
+std::vector<double> brushFoundation(double& cpuMsPerFrame) {
     Director& director = Director::instance();
     director.dispatchTouchBegan(0, designToPixels({235, 106}));
     frameMs();
@@ -141,12 +155,14 @@ std::vector<double> brushFoundation() {
         frameMs();
     }
     std::vector<double> brushing;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < kPaintFrames; ++i) {
         const float phase = float(i % 60) / 60.f;
         const float x = 320 + 140 * (phase < 0.5f ? 2 * phase : 2 - 2 * phase);
         director.dispatchTouchMoved(0, designToPixels({x, 700 + float(i % 3) * 10}));
         brushing.push_back(frameMs());
     }
+    cpuMsPerFrame = (processCpuMs() - cpuBefore) / kPaintFrames;
     director.dispatchTouchEnded(0, designToPixels({320, 700}));
     for (int i = 0; i < 60; ++i) frameMs(); // the tool bar comes back
     return brushing;
@@ -218,19 +234,22 @@ void BM_PlayScene(benchmark::State& state) {
 
     std::vector<double> curtain, play, painting, foundation;
     Change rebuild;
+    double playCpu = 0, paintingCpu = 0, foundationCpu = 0;
     unsigned playCopies = 0, playFromCopy = 0, playPatched = 0, paintingCopies = 0, paintingPatched = 0;
     Change present, start, presentAgain, copyPlay;
     for (auto _ : state) {
         for (int i = 0; i < kCurtainFrames; ++i) curtain.push_back(frameMs());
         const FramePrefixCache::Counts before = screen.renderer().framePrefixCache().counts();
+        const double cpuBefore = processCpuMs();
         for (int i = 0; i < kPlayFrames; ++i) play.push_back(frameMs());
+        playCpu = (processCpuMs() - cpuBefore) / kPlayFrames;
         const FramePrefixCache::Counts after = screen.renderer().framePrefixCache().counts();
         playCopies = after.copiesTaken - before.copiesTaken;
         playFromCopy = after.framesFromCopy - before.framesFromCopy;
         playPatched = after.framesPatched - before.framesPatched;
         const FramePrefixCache::Counts beforePainting = screen.renderer().framePrefixCache().counts();
-        painting = paintRouge();
-        foundation = brushFoundation();
+        painting = paintRouge(paintingCpu);
+        foundation = brushFoundation(foundationCpu);
         const FramePrefixCache::Counts afterPainting = screen.renderer().framePrefixCache().counts();
         paintingCopies = afterPainting.copiesTaken - beforePainting.copiesTaken;
         paintingPatched = afterPainting.framesPatched - beforePainting.framesPatched;
@@ -254,6 +273,9 @@ void BM_PlayScene(benchmark::State& state) {
     state.counters["ms_per_frame"] = total / double(play.size());
     state.counters["median_ms"] = percentile(play, 0.5);
     state.counters["p99_ms"] = percentile(play, 0.99);
+    state.counters["cpu_ms_per_frame"] = playCpu;
+    state.counters["painting_cpu_ms_per_frame"] = paintingCpu;
+    state.counters["foundation_cpu_ms_per_frame"] = foundationCpu;
     state.counters["max_ms"] = *std::max_element(play.begin(), play.end());
     state.counters["copies_taken"] = playCopies;
     state.counters["frames_from_copy"] = playFromCopy;

@@ -62,6 +62,15 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     target_->beginWithClear(renderer(), Color4F{r, g, b, a});
 }
 
+void RenderTexture::beginWithClearInside(float r, float g, float b, float a, const Viewport& pixels) {
+    if (!target_) return;
+    if (isDrawing()) {
+        log("RenderTexture: begin while already drawing");
+        return;
+    }
+    target_->beginWithClearInside(renderer(), Color4F{r, g, b, a}, pixels);
+}
+
 void RenderTexture::end() {
     if (!isDrawing()) return;
     target_->end();

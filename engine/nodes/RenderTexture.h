@@ -36,6 +36,9 @@ public:
     void begin();
     /// `begin`, then clears to (r, g, b, a), straight alpha from 0 to 1.
     void beginWithClear(float r, float g, float b, float a);
+    /// `beginWithClear` for the part `pixels` (origin bottom-left) alone: until `end` nothing drawn
+    /// reaches the rest of the canvas, which keeps its pixels.
+    void beginWithClearInside(float r, float g, float b, float a, const Viewport& pixels);
     /// Sends what was drawn and returns to the previous target.
     void end();
     /// Clears the canvas to (r, g, b, a); inside or outside begin/end.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/GLFunctions.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
@@ -23,6 +26,17 @@ constexpr size_t kMaxVertices = 1 << 16;
 // Changed batches inside the opening are redrawn over the copy while what they cover, before and
 // now, stays within this share of the screen; beyond it the opening is drawn in full.
 constexpr double kMaxPatchShare = 0.25;
+// At most this many rectangles are redrawn one by one; more are united into one.
+constexpr size_t kMaxParts = 4;
+
+// BELVORA_FRAME_TRACE set: one line a frame on stderr, what the cache recorded and why it stopped.
+int traceLevel() {
+    static const int level = [] {
+        const char* text = std::getenv("BELVORA_FRAME_TRACE");
+        return text ? std::atoi(text) : 0;
+    }();
+    return level;
+}
 
 std::vector<FramePrefixCache*>& holdingCaches() {
     static std::vector<FramePrefixCache*> caches;
@@ -68,6 +82,18 @@ Viewport unite(const Viewport& a, const Viewport& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Normalized device coordinates to the pixels of `viewport` they can touch, a pixel of margin
+// each side, within the viewport.
+Viewport toPixelsOf(const Viewport& viewport, double minX, double minY, double maxX, double maxY) {
+    auto toX = [&](double x) { return viewport.x + (x + 1) * 0.5 * viewport.width; };
+    auto toY = [&](double y) { return viewport.y + (y + 1) * 0.5 * viewport.height; };
+    const double x0 = std::floor(toX(minX)) - 1, y0 = std::floor(toY(minY)) - 1;
+    const double x1 = std::ceil(toX(maxX)) + 1, y1 = std::ceil(toY(maxY)) + 1;
+    const double limit = 1 << 20; // far outside any viewport, still an int
+    auto clampInt = [&](double d) { return int(std::clamp(d, -limit, limit)); };
+    return intersection(viewport, {clampInt(x0), clampInt(y0), clampInt(x1) - clampInt(x0), clampInt(y1) - clampInt(y0)});
+}
+
 double triangleArea(Vec2 a, Vec2 b, Vec2 c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
 }
@@ -86,7 +112,10 @@ FramePrefixCache::FramePrefixCache(DrawFunction draw) : draw_(std::move(draw)) {
     Texture2D::setContentChangeHook(&FramePrefixCache::textureWillChange);
 }
 
-FramePrefixCache::~FramePrefixCache() { stopHolding(); }
+FramePrefixCache::~FramePrefixCache() {
+    stopHolding();
+    deleteCopyFramebuffer();
+}
 
 void FramePrefixCache::startHolding() {
     holding_ = true;
@@ -107,6 +136,7 @@ void FramePrefixCache::setEnabled(bool enabled) {
 }
 
 void FramePrefixCache::releaseCopy() {
+    deleteCopyFramebuffer();
     copy_.reset();
     keptCount_ = 0;
     keptArea_ = {};
@@ -127,12 +157,15 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     repeating_ = enabled_;
     patched_.clear();
     dirty_ = {};
+    dirtyParts_.clear();
     if (enabled_ && keptCount_ > 0) startHolding();
 }
 
 bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
+    ++trace_.offered;
     if (!recording_) return true;
     if (!comparable || !record(batch)) {
+        traceStop(!comparable ? "uncomparable program" : "refused by record");
         interrupt();
         return true;
     }
@@ -150,27 +183,35 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
 
 void FramePrefixCache::interrupt() {
     if (!recording_) return;
+    traceStop("interrupted");
     endRepeatedRun();
     recording_ = false;
 }
 
 void FramePrefixCache::endFrame() {
+    if (recording_) traceStop("end of frame");
     interrupt();
+    traceFrame();
     std::swap(previous_, current_);
     for (Entry& entry : previous_.entries) entry.texture.reset();
     current_.clear();
 }
 
 bool FramePrefixCache::record(const DrawBatch& batch) {
-    if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices)
+    if (current_.entries.size() >= kMaxEntries || current_.vertices.size() + batch.vertexCount > kMaxVertices) {
+        traceStop("record full");
         return false;
+    }
     // One scissor for the whole opening: the part of the screen its pixels are known in. Batches
     // covered by the opaque picture that comes next leave nothing, and the opening goes on whole.
     if (current_.entries.empty()) {
         current_.scissor = batch.scissor;
     } else if (!(batch.scissor == current_.scissor)) {
         const bool coveredBefore = current_.entries.back().coveredLater;
-        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) return false;
+        if (!coveredBefore || batch.coveredLater || !isEmpty(batch.scissor)) {
+            traceStop("scissor changed");
+            return false;
+        }
         current_.scissor = {};
     }
     Entry entry;
@@ -208,12 +249,17 @@ bool FramePrefixCache::patch(size_t index) {
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
     if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
-    const Viewport dirty = unite(dirty_, unite(pixelBounds(current_, index), pixelBounds(previous_, index)));
-    if (double(dirty.width) * dirty.height > kMaxPatchShare * current_.viewport.width * current_.viewport.height)
-        return false;
+    const Viewport changed = changedPixels(index);
+    std::vector<Viewport> parts = dirtyParts_;
+    addPart(parts, changed);
+    double area = 0;
+    for (const Viewport& part : parts) area += double(part.width) * part.height;
+    if (area > kMaxPatchShare * current_.viewport.width * current_.viewport.height) return false;
+    const Viewport dirty = unite(dirty_, changed);
     // Drawn next: what repeats before it may be kept now, as before any batch that differs.
     if (pastCopy && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
     dirty_ = dirty;
+    dirtyParts_ = std::move(parts);
     patched_.push_back(index);
     return true;
 }
@@ -233,21 +279,78 @@ Viewport FramePrefixCache::pixelBounds(const Record& record, size_t index) const
         maxY = std::max(maxY, double(p.y));
     }
     if (entry.vertexCount == 0) return {};
-    auto toX = [&](double x) { return viewport.x + (x + 1) * 0.5 * viewport.width; };
-    auto toY = [&](double y) { return viewport.y + (y + 1) * 0.5 * viewport.height; };
-    const double x0 = std::floor(toX(minX)) - 1, y0 = std::floor(toY(minY)) - 1;
-    const double x1 = std::ceil(toX(maxX)) + 1, y1 = std::ceil(toY(maxY)) + 1;
-    const double limit = 1 << 20; // far outside any viewport, still an int
-    auto clampInt = [&](double d) { return int(std::clamp(d, -limit, limit)); };
-    return intersection(viewport, {clampInt(x0), clampInt(y0), clampInt(x1) - clampInt(x0), clampInt(y1) - clampInt(y0)});
+    return toPixelsOf(viewport, minX, minY, maxX, maxY);
+}
+
+Viewport FramePrefixCache::toPixels(double minX, double minY, double maxX, double maxY) const {
+    return toPixelsOf(current_.viewport, minX, minY, maxX, maxY);
+}
+
+// What a batch that differs from the last frame's can change on screen: wherever either version
+// is drawn or, when only its texture's texels changed and the texture knows which, where those
+// texels show.
+Viewport FramePrefixCache::changedPixels(size_t index) const {
+    Viewport pixels;
+    if (drawsAsBefore(index) && changedTexelPixels(index, pixels)) return pixels;
+    return unite(pixelBounds(current_, index), pixelBounds(previous_, index));
+}
+
+// The pixels of the batch's quads that show texels changed since the last frame, a texel wider
+// each side for the filtering. False when the texture does not know what changed or a quad does
+// not map its texture as a sprite does (texture axes along its sides).
+bool FramePrefixCache::changedTexelPixels(size_t index, Viewport& pixels) const {
+    const Entry& now = current_.entries[index];
+    Texture2D* texture = now.texture.get();
+    Rect texels;
+    if (!texture || !texture->changedSince(previous_.entries[index].textureContent, texels)) return false;
+    pixels = {};
+    if (texels.size.width <= 0 || texels.size.height <= 0) return true;
+    const double w = texture->pixelWidth(), h = texture->pixelHeight();
+    const double u0 = (texels.minX() - 1) / w, u1 = (texels.maxX() + 1) / w;
+    const double v0 = (texels.minY() - 1) / h, v1 = (texels.maxY() + 1) / h;
+    for (uint32_t r = now.firstRun; r < now.firstRun + now.runCount; ++r) {
+        const VertexRun& run = current_.runs[r];
+        if (!run.quads) return false;
+        for (uint32_t q = run.first; q + 3 < run.first + run.count; q += 4) {
+            const V3F_C4B_T2F* v = current_.vertices.data() + now.firstVertex + q; // bl, br, tl, tr
+            const double du = double(v[1].u) - v[0].u, dv = double(v[2].v) - v[0].v;
+            if (v[2].u != v[0].u || v[3].u != v[1].u || v[1].v != v[0].v || v[3].v != v[2].v || du == 0 || dv == 0)
+                return false;
+            const double ua = std::max(double(std::min(v[0].u, v[1].u)), u0);
+            const double ub = std::min(double(std::max(v[0].u, v[1].u)), u1);
+            const double va = std::max(double(std::min(v[0].v, v[2].v)), v0);
+            const double vb = std::min(double(std::max(v[0].v, v[2].v)), v1);
+            if (ua >= ub || va >= vb) continue;
+            double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+            for (const double u : {ua, ub}) {
+                for (const double t : {va, vb}) {
+                    // The point of the quad showing (u, t): the quad is a parallelogram over its texture.
+                    const double s = (u - v[0].u) / du, k = (t - v[0].v) / dv;
+                    const double x = v[0].x + s * (v[1].x - v[0].x) + k * (v[2].x - v[0].x);
+                    const double y = v[0].y + s * (v[1].y - v[0].y) + k * (v[2].y - v[0].y);
+                    const double z = v[0].z + s * (v[1].z - v[0].z) + k * (v[2].z - v[0].z);
+                    const Vec2 p = now.projection.transformPoint({float(x), float(y)}, float(z));
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+                    minX = std::min(minX, double(p.x)), maxX = std::max(maxX, double(p.x));
+                    minY = std::min(minY, double(p.y)), maxY = std::max(maxY, double(p.y));
+                }
+            }
+            pixels = unite(pixels, toPixels(minX, minY, maxX, maxY));
+        }
+    }
+    return true;
 }
 
 bool FramePrefixCache::repeatsPrevious(size_t index) const {
+    return drawsAsBefore(index) && current_.entries[index].textureContent == previous_.entries[index].textureContent;
+}
+
+// The same draw call as the last frame's, whatever its texture's texels.
+bool FramePrefixCache::drawsAsBefore(size_t index) const {
     if (index >= previous_.entries.size()) return false;
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
-    if (now.program != before.program || now.textureName != before.textureName ||
-        now.textureContent != before.textureContent || !(now.blend == before.blend) ||
+    if (now.program != before.program || now.textureName != before.textureName || !(now.blend == before.blend) ||
         now.projection.m != before.projection.m || now.vertexCount != before.vertexCount ||
         now.runCount != before.runCount)
         return false;
@@ -328,6 +431,7 @@ void FramePrefixCache::takeCopy(size_t count) {
         GLint alphaBits = 0;
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         const TexturePixelFormat format = alphaBits > 0 ? TexturePixelFormat::RGBA8888 : TexturePixelFormat::RGB888;
+        deleteCopyFramebuffer(); // before the old texture goes: its name may come back for the new one
         copy_ = Texture2D::createWithData(nullptr, format, viewport.width, viewport.height, true);
         if (!copy_) {
             log("FramePrefixCache: no texture for a copy of %d x %d pixels; frames are drawn in full",
@@ -401,22 +505,56 @@ void FramePrefixCache::drawCopyAndNewPart() {
 void FramePrefixCache::drawCopyPatched() {
     drawCopy(current_.viewport);
     const Color4F& clear = current_.clearColor;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(dirty_.x, dirty_.y, dirty_.width, dirty_.height);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    for (size_t i = 0; i < keptCount_; ++i) {
-        DrawBatch batch = batchOf(current_, i);
-        const Viewport area = intersection(dirty_, isEmpty(batch.scissor) ? current_.viewport : batch.scissor);
-        if (isEmpty(area) || isEmpty(intersection(area, pixelBounds(current_, i)))) continue;
-        batch.scissor = area;
-        draw_(batch);
+    bool copied = true;
+    for (const Viewport& part : dirtyParts_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.x, part.y, part.width, part.height);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        for (size_t i = 0; i < keptCount_; ++i) {
+            DrawBatch batch = batchOf(current_, i);
+            const Viewport area = intersection(part, isEmpty(batch.scissor) ? current_.viewport : batch.scissor);
+            if (isEmpty(area) || isEmpty(intersection(area, pixelBounds(current_, i)))) continue;
+            batch.scissor = area;
+            draw_(batch);
+        }
     }
-    if (copyArea(dirty_)) ++counts_.framesPatched;
+    // Copied back after all are drawn: each copy waits for the drawing before it to finish.
+    for (const Viewport& part : dirtyParts_) copied = copy_ && copyArea(part) && copied;
+    if (copied) ++counts_.framesPatched;
 }
 
+// Adds `part` to the rectangles redrawn one by one: united with each one where that covers fewer
+// pixels than the two apart. Rectangles may overlap: each is drawn again from the clear colour up,
+// so what two of them share comes out the same from both.
+void FramePrefixCache::addPart(std::vector<Viewport>& parts, Viewport part) {
+    if (isEmpty(part)) return;
+    auto area = [](const Viewport& v) { return double(v.width) * v.height; };
+    for (size_t i = 0; i < parts.size();) {
+        if (area(unite(parts[i], part)) > area(parts[i]) + area(part)) {
+            ++i;
+            continue;
+        }
+        part = unite(part, parts[i]);
+        parts.erase(parts.begin() + long(i));
+        i = 0;
+    }
+    parts.push_back(part);
+    if (parts.size() <= kMaxParts) return;
+    Viewport all;
+    for (const Viewport& p : parts) all = unite(all, p); // each rectangle draws the batches again
+    parts.assign(1, all);
+}
+
+// The copy in `area`: copied into the framebuffer where the context can blit (a plain copy of
+// texels in a software GL, instead of a screen of textured pixels), else drawn as an opaque quad.
+// Both leave exactly the copy's texels.
 void FramePrefixCache::drawCopy(const Viewport& area) {
+    if (blitCopy(area)) {
+        ++counts_.framesFromCopy;
+        return;
+    }
     const Color4B white{255, 255, 255, 255};
     const V3F_C4B_T2F quad[4] = {
         {-1, -1, 0, white, 0, 0}, {1, -1, 0, white, 1, 0}, {-1, 1, 0, white, 0, 1}, {1, 1, 0, white, 1, 1}};
@@ -433,6 +571,71 @@ void FramePrefixCache::drawCopy(const Viewport& area) {
     batch.scissor = area == current_.viewport ? Viewport{} : area;
     draw_(batch);
     ++counts_.framesFromCopy;
+}
+
+bool FramePrefixCache::blitCopy(const Viewport& area) {
+    const GLFunctions::BlitFramebuffer blit = GLFunctions::blitFramebuffer();
+    if (!blit || blitFailed_) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (copyFramebufferOn_ != copy_->name()) {
+        deleteCopyFramebuffer();
+        glGenFramebuffers(1, &copyFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy_->name(), 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(current_.framebuffer));
+        copyFramebufferOn_ = copy_->name();
+        if (!complete) {
+            log("FramePrefixCache: the copy cannot be read as a framebuffer; it is drawn as a picture");
+            blitFailed_ = true;
+            return false;
+        }
+    }
+    const Viewport& viewport = current_.viewport;
+    const GLint x0 = area.x - viewport.x, y0 = area.y - viewport.y;
+    glBindFramebuffer(GLFunctions::kReadFramebuffer, copyFramebuffer_);
+    blit(x0, y0, x0 + area.width, y0 + area.height, area.x, area.y, area.x + area.width, area.y + area.height,
+         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GLFunctions::kReadFramebuffer, GLuint(current_.framebuffer));
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log("FramePrefixCache: blitting the copy failed (GL error 0x%x); it is drawn as a picture", error);
+        blitFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void FramePrefixCache::deleteCopyFramebuffer() {
+    if (copyFramebuffer_) glDeleteFramebuffers(1, &copyFramebuffer_);
+    copyFramebuffer_ = 0;
+    copyFramebufferOn_ = 0;
+}
+
+// Remembers, for the trace, where and why this frame's recording stopped (the first reason only).
+void FramePrefixCache::traceStop(const char* why) {
+    if (!traceLevel() || !recording_ || *trace_.why) return;
+    trace_.stoppedAt = current_.entries.size();
+    trace_.why = why;
+}
+
+void FramePrefixCache::traceFrame() {
+    if (!traceLevel()) return;
+    Trace& t = trace_;
+    std::fprintf(stderr,
+                 "frame: offered %zu, recorded %zu (%s), kept %zu of %zu, patched %zu [%d %d %d %d], copies +%u, "
+                 "from copy +%u, patched +%u\n",
+                 t.offered, t.stoppedAt, t.why, keptCount_, previous_.entries.size(), patched_.size(), dirty_.x,
+                 dirty_.y, dirty_.width, dirty_.height, counts_.copiesTaken - t.copies,
+                 counts_.framesFromCopy - t.fromCopy, counts_.framesPatched - t.patched);
+    for (const size_t index : patched_) {
+        const Viewport v = changedPixels(index);
+        std::fprintf(stderr, "  patched batch %zu: [%d %d %d %d]\n", index, v.x, v.y, v.width, v.height);
+    }
+    t = Trace{};
+    t.copies = counts_.copiesTaken;
+    t.fromCopy = counts_.framesFromCopy;
+    t.patched = counts_.framesPatched;
 }
 
 // Before a texture's texels change, every cache that holds batches back draws them: they were

@@ -117,10 +117,15 @@ private:
 
     bool record(const DrawBatch& batch);
     bool repeatsPrevious(size_t index) const;
+    bool drawsAsBefore(size_t index) const;
+    Viewport changedPixels(size_t index) const;
+    bool changedTexelPixels(size_t index, Viewport& pixels) const;
+    Viewport toPixels(double minX, double minY, double maxX, double maxY) const;
     bool isPatched(size_t index) const;
     bool repeatsOrPatched(size_t index) const;
     bool patch(size_t index);
     void drawCopyPatched();
+    static void addPart(std::vector<Viewport>& parts, Viewport part);
     Viewport pixelBounds(const Record& record, size_t index) const;
     DrawBatch batchOf(const Record& record, size_t index) const;
     double pixelArea(const DrawBatch& batch) const;
@@ -133,7 +138,11 @@ private:
     void startHolding();
     void stopHolding();
     void drawCopy(const Viewport& area);
+    bool blitCopy(const Viewport& area);
+    void deleteCopyFramebuffer();
     static void textureWillChange();
+    void traceStop(const char* why);
+    void traceFrame();
 
     DrawFunction draw_;
     bool enabled_ = true;
@@ -145,8 +154,20 @@ private:
     Viewport keptArea_;      ///< the pixels of the copy that hold them
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
     Viewport dirty_;              ///< the pixels they cover, before and now
+    std::vector<Viewport> dirtyParts_; ///< the same pixels as rectangles redrawn one by one
     RefPtr<Texture2D> copy_;
+    unsigned copyFramebuffer_ = 0;   ///< a framebuffer on `copy_`, read by blits
+    unsigned copyFramebufferOn_ = 0; ///< the texture it was made on
+    bool blitFailed_ = false;        ///< the blit was refused once: the copy is drawn as a quad
     Counts counts_;
+    // What BELVORA_FRAME_TRACE=1 prints on stderr at the end of each frame.
+    struct Trace {
+        size_t offered = 0;         ///< screen-pass batches offered this frame
+        size_t stoppedAt = 0;       ///< batches recorded when recording stopped
+        const char* why = "";       ///< why it stopped
+        unsigned copies = 0, fromCopy = 0, patched = 0;
+    };
+    Trace trace_;
 };
 
 } // namespace engine

@@ -11,10 +11,13 @@ namespace {
 // Premultiplied colour as the clear writes it into a premultiplied canvas.
 Color4F premultiplied(Color4F c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
-void clearBound(Texture2D* texture, Color4F color) {
+// Clears the bound canvas, or the part of it drawing is limited to (`whole` false): then what is
+// visible elsewhere stays.
+void clearBound(Texture2D* texture, Color4F color, bool whole = true) {
     const Color4F c = premultiplied(color);
-    if (c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0) texture->setVisibleRect({});
-    else texture->setWhollyVisible();
+    const bool transparent = c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+    if (!transparent) texture->setWhollyVisible();
+    else if (whole) texture->setVisibleRect({});
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(c.r, c.g, c.b, c.a);
@@ -78,6 +81,17 @@ void RenderTarget::begin(Renderer& renderer) {
 void RenderTarget::beginWithClear(Renderer& renderer, Color4F color) {
     begin(renderer);
     if (renderer_ == &renderer) clearBound(texture_.get(), color);
+}
+
+void RenderTarget::beginWithClearInside(Renderer& renderer, Color4F color, const Viewport& pixels) {
+    if (renderer_) {
+        log("RenderTarget: begin while already drawing into this canvas");
+        return;
+    }
+    renderer_ = &renderer;
+    renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
+                         texture_.get(), this, pixels);
+    clearBound(texture_.get(), color, false);
 }
 
 void RenderTarget::clear(Renderer& renderer, Color4F color) {

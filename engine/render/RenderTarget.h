@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/Vertex.h"
 
 namespace engine {
 
@@ -33,6 +34,9 @@ public:
     void beginWithClear(Renderer& renderer, Color4F color);
     /// `beginWithClear` with a colour of four bytes.
     void beginWithClear(Renderer& renderer, Color4B color) { beginWithClear(renderer, Color4F::from(color)); }
+    /// `begin`, then nothing drawn reaches the canvas outside `pixels` (origin bottom-left) until
+    /// `end`, and that part alone is cleared to `color`: the rest keeps its pixels.
+    void beginWithClearInside(Renderer& renderer, Color4F color, const Viewport& pixels);
     /// Clears the canvas (colour, depth and stencil) to `color`. Inside begin/end it clears at
     /// once, after what was drawn so far; outside it begins and ends around the clear.
     void clear(Renderer& renderer, Color4F color);

@@ -296,7 +296,7 @@ void Renderer::drawBatch(const DrawBatch& batch) {
         glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.width, batch.scissor.height);
     }
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
-    if (scissored) glDisable(GL_SCISSOR_TEST);
+    if (scissored) applyTargetLimit();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++stats_.drawCalls;
@@ -321,6 +321,29 @@ void Renderer::invalidateState() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     applyStencilState(); // raw GL may have changed stencil or colour masks
+    applyTargetLimit();
+}
+
+void Renderer::applyTargetLimit() {
+    if (targets_.empty() || !targets_.back().limited) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Viewport& limit = targets_.back().limit;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(limit.x, limit.y, limit.width, limit.height);
+}
+
+void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                           RenderTarget* canvas, const Viewport& pixels) {
+    beginTarget(framebuffer, width, height, projection, texture, canvas);
+    TargetState& target = targets_.back();
+    const int x0 = std::clamp(pixels.x, 0, target.width), y0 = std::clamp(pixels.y, 0, target.height);
+    const int x1 = std::clamp(pixels.x + std::max(pixels.width, 0), 0, target.width);
+    const int y1 = std::clamp(pixels.y + std::max(pixels.height, 0), 0, target.height);
+    target.limited = true;
+    target.limit = {x0, y0, x1 - x0, y1 - y0};
+    applyTargetLimit();
 }
 
 void Renderer::applyBlend(BlendFunc blend) { GLStateCache::applyBlend(blend); }
@@ -446,7 +469,7 @@ void Renderer::endStencilClip() {
 void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
                            RenderTarget* canvas) {
     flush();
-    if (texture) texture->markContentChanged();
+    if (texture) texture->markContentChanged(Rect{}); // nothing drawn yet; what is drawn counts at the end
     TargetState saved;
     saved.texture = texture;
     saved.canvas = canvas;
@@ -466,6 +489,7 @@ void Renderer::beginTarget(unsigned framebuffer, int width, int height, const Ma
     glViewport(0, 0, width, height);
     viewport_ = {0, 0, width, height};
     projections_.push_back(projection);
+    applyTargetLimit();
 }
 
 void Renderer::endTarget() {
@@ -477,7 +501,12 @@ void Renderer::endTarget() {
     if (!stencilLevels_.empty()) log("Renderer: %d stencil clips were left open in a render target", stencilDepth());
     TargetState saved = std::move(targets_.back());
     targets_.pop_back();
-    if (saved.texture) saved.texture->markContentChanged();
+    if (saved.texture && saved.limited) {
+        const Viewport& limit = saved.limit;
+        saved.texture->markContentChanged(Rect{float(limit.x), float(limit.y), float(limit.width), float(limit.height)});
+    } else if (saved.texture) {
+        saved.texture->markContentChanged();
+    }
     if (projections_.size() > 1) projections_.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(saved.framebuffer));
     glViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);
@@ -485,6 +514,7 @@ void Renderer::endTarget() {
     stencilLevels_ = std::move(saved.stencilLevels);
     writingStencil_ = saved.writingStencil;
     applyStencilState();
+    applyTargetLimit();
 }
 
 Image Renderer::readFramebuffer(const Viewport& pixels, bool opaque) {

@@ -95,6 +95,11 @@ public:
     /// when given, is asked for its stencil buffer as the first clip begins in it.
     void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection,
                      Texture2D* texture = nullptr, RenderTarget* canvas = nullptr);
+    /// `limit`, when given, keeps everything drawn until endTarget inside those pixels (origin
+    /// bottom-left, clamped to the target): batches, clears and raw GL alike (the scissor test
+    /// stays on); `texture` then counts only them as changed.
+    void beginTarget(unsigned framebuffer, int width, int height, const Mat4& projection, Texture2D* texture,
+                     RenderTarget* canvas, const Viewport& limit);
     /// Returns to the framebuffer, viewport, projection and clips before the matching beginTarget.
     void endTarget();
 
@@ -135,6 +140,8 @@ private:
         Texture2D* texture = nullptr; ///< the texture drawn into (not the saved outer one)
         RenderTarget* canvas = nullptr;
         int width = 0, height = 0;
+        bool limited = false; ///< drawing reaches `limit` only (see limitTargetTo)
+        Viewport limit;
     };
     using Segment = VertexRun;
 
@@ -148,6 +155,7 @@ private:
     void createBuffers();
     void appendSegment(bool quads, size_t vertexCount);
     void growTargetBounds(const V3F_C4B_T2F* vertices, size_t count, BlendFunc blend);
+    void applyTargetLimit();
 
     std::vector<V3F_C4B_T2F> vertices_;
     std::vector<uint16_t> indices_; ///< built only for batches that hold triangles

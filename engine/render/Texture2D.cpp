@@ -144,6 +144,7 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     if (name_) markContentChanged();
     releaseGL();
     contentVersion_ = ++g_lastContentVersion;
+    partChangeCount_ = 0;
     glGenTextures(1, &name_);
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -181,6 +182,30 @@ void Texture2D::updateData(const void* data, int x, int y, int width, int height
 void Texture2D::markContentChanged() {
     if (g_contentChangeHook) g_contentChangeHook();
     contentVersion_ = ++g_lastContentVersion;
+    partChangeCount_ = 0;
+}
+
+void Texture2D::markContentChanged(const Rect& texels) {
+    if (g_contentChangeHook) g_contentChangeHook();
+    const uint64_t from = contentVersion_;
+    contentVersion_ = ++g_lastContentVersion;
+    if (partChangeCount_ == kKeptChanges) {
+        std::copy(partChanges_ + 1, partChanges_ + kKeptChanges, partChanges_);
+        --partChangeCount_;
+    }
+    partChanges_[partChangeCount_++] = {from, contentVersion_, texels};
+}
+
+bool Texture2D::changedSince(uint64_t version, Rect& texels) const {
+    texels = {};
+    if (version == contentVersion_) return true;
+    for (int i = partChangeCount_ - 1; i >= 0; --i) {
+        const PartChange& change = partChanges_[i];
+        if (change.texels.size.width > 0 && change.texels.size.height > 0)
+            texels = texels.size.width > 0 ? texels.unionWith(change.texels) : change.texels;
+        if (change.from == version) return true;
+    }
+    return false;
 }
 
 void Texture2D::setContentChangeHook(void (*hook)()) { g_contentChangeHook = hook; }

@@ -74,6 +74,12 @@ public:
     /// Records that the texels are about to change (a canvas is drawn into or cleared). Calls
     /// the change hook first, so that anything waiting to draw with the old texels does so.
     void markContentChanged();
+    /// As `markContentChanged`, when only the texels in `texels` (as visibleRect counts them) will
+    /// change; an empty rectangle changes none (yet).
+    void markContentChanged(const Rect& texels);
+    /// The texels that may have changed since the texture's content version was `version`
+    /// (a version it had): true with their rectangle, false when that is not known.
+    bool changedSince(uint64_t version, Rect& texels) const;
     /// Sets the function called before the texels of any texture change (null for none).
     static void setContentChangeHook(void (*hook)());
 
@@ -96,6 +102,15 @@ private:
     bool premultiplied_ = false;
     bool opaque_ = false;
     uint64_t contentVersion_ = 0;
+    /// The last few changes known to cover part of the texels only, oldest first; a change of
+    /// unknown extent empties it.
+    struct PartChange {
+        uint64_t from = 0, to = 0;
+        Rect texels;
+    };
+    static constexpr int kKeptChanges = 4;
+    PartChange partChanges_[kKeptChanges];
+    int partChangeCount_ = 0;
     int filter_ = 0;
     Rect visibleRect_;
     size_t byteSize_ = 0;

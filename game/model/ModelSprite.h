@@ -345,6 +345,12 @@ private:
     static void drawBlurred(engine::Sprite* source, engine::Vec2 centre, engine::Vec2 direction, int taps,
                             float step);
     engine::Rect areaScreenRect(const ModelCanvas& layer, engine::Size clipSize) const;
+    /// Blurs the rouge paint into its layer; with `changed` (canvas pixels the strokes since the
+    /// last blur drew in), only what those can reach: the caller has made sure, before the
+    /// strokes, that the canvases held what the last blur left (rougeStillFeathered).
+    void featherRouge(const engine::Viewport* changed);
+    /// True when the rouge canvases hold what the last blur left.
+    bool rougeStillFeathered() const;
     /// Stamps the segment into `canvas`, `origin` being the screen point of its lower-left.
     void stampSegment(ModelCanvas& canvas, engine::Vec2 prev, engine::Vec2 cur, engine::Vec2 origin,
                       bool multiColorStep);
@@ -449,6 +455,10 @@ private:
     ModelCanvas rougeLayer_;
     ModelCanvas rougeCanvas_;
     ModelCanvas rougeFeather_; ///< scratch: the paint blurred across
+    ModelCanvas rougeBlurred_; ///< the paint blurred across and down once, kept for the next stroke
+    /// The content versions of the rouge canvases as the last blur left them (see featherRouge).
+    uint64_t rougeCanvasFeathered_ = 0, rougeBlurredFeathered_ = 0, rougeLayerFeathered_ = 0;
+    engine::Rect strokeBounds_; ///< what the last stampSegment drew, in the canvas's points
     int clothesIdx_ = -1;
     engine::Sprite* clothesSprite_ = nullptr;
     int faceflowerIdx_ = -1;

@@ -185,29 +185,64 @@ void ModelSprite::composeOverClip(ModelCanvas& layer, Sprite* clip, ModelCanvas&
 void ModelSprite::refreshLipglossRender() { composeOverClip(lipLayer_, lipClip_, lipCanvas_, false); }
 void ModelSprite::refreshEyelashRender() { composeOverClip(eyelashLayer_, eyelashClip_, eyelashCanvas_, false); }
 void ModelSprite::refreshEyebrowRender() { composeOverClip(eyebrowLayer_, eyebrowClip_, eyebrowCanvas_, false); }
-// The rouge paint is blurred (across into a scratch canvas, then down into the layer) and then
-// cut to the cheeks' soft round shape, so the blush fades out evenly towards its rim.
-void ModelSprite::refreshRougeRender() {
+// The rouge paint is blurred (across into a scratch canvas, down into a second, across again and
+// down into the layer) and then cut to the cheeks' soft round shape, so the blush fades out
+// evenly towards its rim.
+void ModelSprite::refreshRougeRender() { featherRouge(nullptr); }
+
+// A stroke changes the paint inside its stamps only, and each pass of the blur spreads a change by
+// its reach along its direction: the layer changes within the stamps grown by two reaches both
+// ways. Each pass is drawn where the next one reads (the scratch canvas across is shared by both
+// passes across) or, for the canvases that keep their result, where its result changes; the same
+// pixels come out as blurring everything, and the rest of each canvas keeps what it holds.
+void ModelSprite::featherRouge(const engine::Viewport* changed) {
+    static_assert(kRougeFeatherPasses == 2, "the canvases and areas below are those of two passes");
     if (!rougeLayer_ || !rougeClip_ || !rougeCanvas_) return;
     const Size size = rougeClip_->contentSize();
-    if (!rougeFeather_) rougeFeather_ = makeCanvas(int(size.width), int(size.height), kTransparent);
-    if (!rougeFeather_) return composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true);
+    const int w = int(size.width), h = int(size.height);
+    if (!rougeFeather_) rougeFeather_ = makeCanvas(w, h, kTransparent);
+    if (!rougeBlurred_) rougeBlurred_ = makeCanvas(w, h, kTransparent);
+    if (!rougeFeather_ || !rougeBlurred_) return composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true);
+    const bool partial = changed != nullptr;
+    // A tap's offset in pixels, and one more against rounding.
+    const int reach = int(std::ceil(kRougeFeatherStep * float(kRougeFeatherTaps / 2))) + 1;
+    auto grown = [](const engine::Viewport& r, int dx, int dy) {
+        return engine::Viewport{r.x - dx, r.y - dy, r.width + 2 * dx, r.height + 2 * dy};
+    };
+    const engine::Viewport stamps = partial ? *changed : engine::Viewport{0, 0, w, h};
+    const engine::Viewport blurredOnce = grown(stamps, reach, reach);
+    const engine::Viewport readByDown = grown(blurredOnce, 0, reach);
+    const engine::Viewport layerPart = grown(stamps, 2 * reach, 2 * reach);
+    const engine::Viewport readByLast = grown(layerPart, 0, reach);
+    auto begin = [&](ModelCanvas& canvas, const engine::Viewport& part) {
+        if (partial) canvas.texture->beginWithClearInside(0, 0, 0, 0, part);
+        else canvas.texture->beginWithClear(0, 0, 0, 0);
+    };
     const Vec2 centre{size.width / 2, size.height / 2};
-    Sprite* source = rougeCanvas_.view();
-    for (int pass = 0; pass < kRougeFeatherPasses; ++pass) {
-        const bool last = pass + 1 == kRougeFeatherPasses;
-        rougeFeather_.texture->beginWithClear(0, 0, 0, 0);
-        drawBlurred(source, centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
-        rougeFeather_.texture->end();
-        rougeLayer_.texture->beginWithClear(0, 0, 0, 0);
-        drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
-        if (last) {
-            rougeClip_->setBlendFunc(kMaskByPicture);
-            rougeClip_->visit(canvasRenderer(), AffineTransform::identity());
-        }
-        rougeLayer_.texture->end();
-        source = rougeLayer_.view();
-    }
+    begin(rougeFeather_, readByDown);
+    drawBlurred(rougeCanvas_.view(), centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
+    rougeFeather_.texture->end();
+    begin(rougeBlurred_, blurredOnce);
+    drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
+    rougeBlurred_.texture->end();
+    begin(rougeFeather_, readByLast);
+    drawBlurred(rougeBlurred_.view(), centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
+    rougeFeather_.texture->end();
+    begin(rougeLayer_, layerPart);
+    drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
+    rougeClip_->setBlendFunc(kMaskByPicture);
+    rougeClip_->visit(canvasRenderer(), AffineTransform::identity());
+    rougeLayer_.texture->end();
+    rougeCanvasFeathered_ = rougeCanvas_.texture->texture()->contentVersion();
+    rougeBlurredFeathered_ = rougeBlurred_.texture->texture()->contentVersion();
+    rougeLayerFeathered_ = rougeLayer_.texture->texture()->contentVersion();
+}
+
+bool ModelSprite::rougeStillFeathered() const {
+    return rougeCanvas_ && rougeBlurred_ && rougeLayer_ && rougeCanvasFeathered_ != 0 &&
+           rougeCanvas_.texture->texture()->contentVersion() == rougeCanvasFeathered_ &&
+           rougeBlurred_.texture->texture()->contentVersion() == rougeBlurredFeathered_ &&
+           rougeLayer_.texture->texture()->contentVersion() == rougeLayerFeathered_;
 }
 
 void ModelSprite::drawBlurred(Sprite* source, Vec2 centre, Vec2 direction, int taps, float step) {
@@ -351,11 +386,14 @@ void ModelSprite::stampSegment(ModelCanvas& canvas, Vec2 prev, Vec2 cur, Vec2 or
     const int steps = int(prev.distance(cur));
     auto& renderer = canvasRenderer();
     canvas.texture->begin();
+    strokeBounds_ = {};
     int z = 0;
     while (z < steps) {
         if (multiColorStep) stamp_->radomMultiColorWithBind();
         stamp_->setPosition(prev + (cur - prev) * (float(z) / float(steps)) - origin);
         stamp_->visit(renderer, AffineTransform::identity());
+        strokeBounds_ = strokeBounds_.size.width > 0 ? strokeBounds_.unionWith(stamp_->boundingBox())
+                                                     : stamp_->boundingBox();
         // A stamp narrower than 4 points would not advance: step at least one point then.
         const int next = int(float(z) + stamp_->boundingBox().size.width / 4);
         z = next > z ? next : z + 1;
@@ -394,8 +432,13 @@ void ModelSprite::recordLipglossBrush(Vec2 prev, Vec2 cur) {
 
 void ModelSprite::recordRougeBrush(Vec2 prev, Vec2 cur) {
     Vec2 origin;
+    const bool feathered = rougeStillFeathered();
     if (!recordAreaStroke(rougeLayer_, rougeCanvas_, rougeClip_, prev, cur, {53, 23}, 0.7f, false, origin)) return;
-    refreshRougeRender();
+    // The stamps' rectangle in whole pixels, a pixel wider each side against rounding.
+    const Rect& b = strokeBounds_;
+    const int x0 = int(std::floor(b.minX())) - 1, y0 = int(std::floor(b.minY())) - 1;
+    const engine::Viewport stamps{x0, y0, int(std::ceil(b.maxX())) + 1 - x0, int(std::ceil(b.maxY())) + 1 - y0};
+    featherRouge(feathered && b.size.width > 0 ? &stamps : nullptr);
     playSound("Common:face");
 }
 

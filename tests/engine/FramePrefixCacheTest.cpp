@@ -2,7 +2,7 @@
 // every batch would: two identical worlds are drawn frame by frame, one with the copy and one
 // without, through random changes (layers moving, texels replaced between frames and while
 // batches wait, canvases drawn into, filters, raw GL, the clear colour), and every frame's pixels
-// must be the same.
+// must be the same, whether the copy is put back by a framebuffer blit or drawn as a picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/render/GLFunctions.h"
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/RenderTarget.h"
@@ -54,6 +55,7 @@ struct Changes {
     bool replaceBetween = false;   // its texels are replaced before the frame
     bool replaceWhileHeld = false; // ... or after its batch was sent, before the frame ends
     bool paintCanvas = false;      // the canvas shown as the second layer is drawn into mid-frame
+    bool paintCanvasPart = false;  // ... or a part of it only, before the frame
     bool rawGL = false;            // a custom draw talks to GL in the middle of the frame
     bool toggleFilter = false;     // the first layer's filter flips before the frame
     bool newClearColor = false;
@@ -92,6 +94,12 @@ struct World {
         if (changes.newClearColor) clear = Color4F{float(frame % 3) / 2, 0, 0, 1};
         if (changes.moveEye) eyeX = 20 + float(frame % 11) * 7.3f;
         if (changes.blink) shut = !shut;
+        if (changes.paintCanvasPart) {
+            const int x = frame % 27, y = (frame * 7) % 29;
+            canvas->beginWithClearInside(renderer, Color4F{0, 0, 1, 0.25f}, {x, y, 5, 3});
+            renderer.drawQuad(quadOver({float(x - 2), float(y), 6, 6}), top.get(), sprite(), BlendFunc::premultiplied());
+            canvas->end();
+        }
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
         renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::premultiplied());
@@ -127,9 +135,32 @@ struct World {
     }
 };
 
-class FramePrefixCacheTest : public testsupport::GlTest {};
+// How the copy goes back into the framebuffer: blitted where the context can, or drawn as a quad.
+enum class CopyBack { Blit, Quad };
 
-TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
+class FramePrefixCacheTest : public testsupport::GlTest, public ::testing::WithParamInterface<CopyBack> {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        loaded_ = GLFunctions::blitFramebuffer();
+        if (GetParam() == CopyBack::Blit && !loaded_) GTEST_SKIP() << "the context has no framebuffer blit";
+        if (GetParam() == CopyBack::Quad) GLFunctions::setBlitFramebuffer(nullptr);
+    }
+    void TearDown() override {
+        if (loaded_) GLFunctions::setBlitFramebuffer(loaded_);
+    }
+    /// Draw calls the copy itself takes (a blit is none).
+    unsigned copyDrawCalls() const { return GetParam() == CopyBack::Quad ? 1u : 0u; }
+
+    GLFunctions::BlitFramebuffer loaded_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(CopyBack, FramePrefixCacheTest, ::testing::Values(CopyBack::Blit, CopyBack::Quad),
+                         [](const ::testing::TestParamInfo<CopyBack>& param) {
+                             return param.param == CopyBack::Blit ? "Blit" : "Quad";
+                         });
+
+TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
     const uint32_t seed = testsupport::randomSeed("FramePrefixCacheTest");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -142,6 +173,7 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.replaceBetween = chance(5);
         changes.replaceWhileHeld = chance(5);
         changes.paintCanvas = chance(6);
+        changes.paintCanvasPart = chance(10);
         changes.rawGL = chance(5);
         changes.toggleFilter = chance(3);
         changes.newClearColor = chance(3);
@@ -157,7 +189,7 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         // Texels replaced while a frame is drawn show as a change in the frame after it; the copy
         // is taken in the next and drawn from then on.
         const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
-                             changes.paintCanvas || changes.rawGL || changes.toggleFilter ||
+                             changes.paintCanvas || changes.paintCanvasPart || changes.rawGL || changes.toggleFilter ||
                              changes.newClearColor || changes.moveEye || changes.blink);
         if (quiet && quietFrames >= 3) {
             EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
@@ -168,7 +200,7 @@ TEST_F(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
     EXPECT_EQ(inFull.renderer.framePrefixCache().counts().framesFromCopy, 0u);
 }
 
-TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
+TEST_P(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     World world(true);
     Changes still;
     world.draw(still, 0);
@@ -176,31 +208,50 @@ TEST_F(FramePrefixCacheTest, AnUnchangedFrameSendsTheCopyInPlaceOfItsOpening) {
     world.draw(still, 1); // repeats the first: the copy is taken at its end
     world.draw(still, 2);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), inFull);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls());
 }
 
 // The eye under the layers moves or blinks, the sprite on top moves: the copy stays, only what
 // reaches their rectangles is drawn again, and no new copy is taken.
-TEST_F(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
+TEST_P(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCopy) {
     World world(true);
     Changes changes;
     for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame);
     const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
     changes.moveEye = true; // the background, the eye and the three layers above it reach it
     world.draw(changes, 3);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 5);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 5);
     changes.moveEye = false;
     changes.blink = true;
-    changes.topX = 4; // one rectangle around the eye and the top sprite: every batch reaches it
+    changes.topX = 4; // two rectangles apart: the eye's (five batches reach it) and the top sprite's (four)
     world.draw(changes, 4);
-    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, 1u + 6);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 5 + 4);
     const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
 }
 
-TEST_F(FramePrefixCacheTest, ALittleRepeatedFillIsNotWorthACopy) {
+// A part of a canvas drawn into between frames: only where that part shows is drawn again.
+TEST_P(FramePrefixCacheTest, APartOfACanvasDrawnIntoIsRedrawnWhereItShowsOnly) {
+    World world(true), inFull(false);
+    Changes changes;
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame), inFull.draw(changes, frame);
+    const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+    changes.paintCanvasPart = true; // texels 3..8 x 21..24 of 32: about 40 x 28 pixels at (37, 163)
+    const Image actual = world.draw(changes, 3);
+    const Image expected = inFull.draw(changes, 3);
+    EXPECT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()));
+    const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+    EXPECT_EQ(after.framesPatched, before.framesPatched + 1);
+    EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+    // The eye at (40, 120) lies below the part: it is not drawn again.
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls() + 4);
+}
+
+class FramePrefixCacheWorthTest : public testsupport::GlTest {};
+
+TEST_F(FramePrefixCacheWorthTest, ALittleRepeatedFillIsNotWorthACopy) {
     Renderer renderer;
     RefPtr<Texture2D> small = patternTexture(4, 255);
     for (int frame = 0; frame < 4; ++frame) {

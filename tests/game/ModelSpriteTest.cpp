@@ -368,6 +368,31 @@ TEST_F(ModelSpriteTest, StrokesLeavingTheAreaRectanglePaintNothing) {
     EXPECT_EQ(model.getBrushEffect(), nullptr);
 }
 
+// A rouge stroke blurs only what it can reach; the layer must hold what blurring all of the paint
+// gives, after strokes in the middle, over the edges of the rectangle, crossing and overlapping.
+TEST_F(ModelSpriteTest, RougeBlurredAroundEachStrokeMatchesBlurringAllThePaint) {
+    ModelSprite& model = makeModel();
+    model.refreshRougeClip(0);
+    pickBrush(10, {220, 30, 30});
+    const struct {
+        Vec2 from, to;
+    } strokes[] = {
+        {{270, 640}, {290, 645}}, {{232, 600}, {236, 690}}, {{526, 585}, {520, 698}}, {{300, 583}, {460, 583}},
+        {{300, 699}, {460, 699}}, {{240, 590}, {520, 695}}, {{272, 641}, {288, 646}}, {{480, 650}, {482, 651}},
+    };
+    for (size_t i = 0; i < std::size(strokes); ++i) {
+        model.recordRougeBrush(screen(strokes[i].from), screen(strokes[i].to));
+        const std::vector<uint8_t> aroundTheStroke = bytes(model.rougeLayer().pixels());
+        model.refreshRougeRender();
+        EXPECT_EQ(bytes(model.rougeLayer().pixels()), aroundTheStroke) << "after stroke " << i;
+    }
+    // Strokes one after another, each blurred around itself only, then all blurred at once.
+    for (const auto& stroke : strokes) model.recordRougeBrush(screen(stroke.to), screen(stroke.from));
+    const std::vector<uint8_t> strokeByStroke = bytes(model.rougeLayer().pixels());
+    model.refreshRougeRender();
+    EXPECT_EQ(bytes(model.rougeLayer().pixels()), strokeByStroke);
+}
+
 TEST_F(ModelSpriteTest, PaintOutsideTheShapeButInsideTheRectangleStaysInvisible) {
     ModelSprite& model = makeModel();
     model.refreshRougeClip(0);

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/egl/GraphicsDriverPin.h"
+#include "engine/render/GLFunctions.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLHeaders.h"
 
@@ -43,6 +44,10 @@ std::map<EGLDisplay, int>& liveContexts() {
     return counts;
 }
 
+void loadGLFunctions() {
+    GLFunctions::load([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); });
+}
+
 } // namespace
 
 std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) {
@@ -53,11 +58,13 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) 
     std::unique_ptr<HeadlessContext> context(new HeadlessContext());
     if (context->initSurfaceless(width, height)) {
         keepGraphicsDriverLoaded();
+        loadGLFunctions();
         return context;
     }
     context->destroy();
     if (context->initPbuffer(width, height)) {
         keepGraphicsDriverLoaded();
+        loadGLFunctions();
         return context;
     }
     context->destroy();

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/egl/GraphicsDriverPin.h"
+#include "engine/render/GLFunctions.h"
 #include "engine/render/GLStateCache.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
         return nullptr;
     }
     keepGraphicsDriverLoaded(); // SDL unloads EGL as it quits, before the leak check of a sanitizer build
+    GLFunctions::load([](const char* name) { return SDL_GL_GetProcAddress(name); });
     if (SDL_GL_SetSwapInterval(1) != 0) log("SdlWindow: vsync is not available: %s", SDL_GetError());
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &window->stencilBits_);
     SDL_StopTextInput();
