@@ -41,6 +41,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/GLHeaders.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -195,6 +196,7 @@ void BM_PlayScene(benchmark::State& state) {
     launch.headless = true;
     launch.scripted = true;
     Sprite::installTexturePathResolver();
+    TextureCache::instance().setPictureStorage(PictureStorage::Trimmed); // as the game's hosts run
     Label::registerGameFonts();
     Director& director = Director::instance();
     director.setFrameSize({float(kWidth), float(kHeight)});
