@@ -125,6 +125,39 @@ Texture2D* Texture2D::createWithData(const void* data, TexturePixelFormat format
                       [&](Texture2D* t) { return t->initWithData(data, format, width, height, premultiplied); });
 }
 
+Texture2D* Texture2D::createClear(TexturePixelFormat format, int width, int height) {
+    return createWith(new Texture2D(), [&](Texture2D* t) {
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        if (!t->initWithData(clear, format, width, height, true, Rect{0, 0, 1, 1})) return false;
+        t->storedRect_ = Rect{0, 0, float(width), float(height)}; // coordinates as for all the texels
+        t->visibleRect_ = {};
+        t->allocated_ = false;
+        return true;
+    });
+}
+
+bool Texture2D::allocateStorage() { return allocateWith(nullptr); }
+
+bool Texture2D::allocateWith(const void* texels) {
+    if (allocated_) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLStateCache::bindTexture(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format_)), width_, height_, 0, glFormat(format_), GL_UNSIGNED_BYTE,
+                 texels);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        log("Texture2D: out of memory for the %d x %d texels of a texture", width_, height_);
+        return false;
+    }
+    allocated_ = true;
+    const size_t bytes = size_t(width_) * height_ * bytesPerPixel(format_);
+    g_aliveBytes += bytes - byteSize_;
+    byteSize_ = bytes;
+    g_peakBytes = std::max(g_peakBytes, g_aliveBytes);
+    return true;
+}
+
 Texture2D::~Texture2D() { releaseGL(); }
 
 void Texture2D::releaseGL() {
@@ -207,6 +240,7 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     width_ = width;
     height_ = height;
     storedRect_ = stored;
+    allocated_ = true;
     format_ = format;
     premultiplied_ = premultiplied;
     opaque_ = false;
@@ -227,6 +261,8 @@ void Texture2D::updateData(const void* data, int x, int y, int width, int height
         return;
     }
     markContentChanged();
+    if (!allocated_ && !allocateWith(std::vector<uint8_t>(size_t(width_) * height_ * bytesPerPixel(format_)).data()))
+        return;
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x - int(storedRect_.origin.x), y - int(storedRect_.origin.y), width, height,

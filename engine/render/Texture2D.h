@@ -43,6 +43,10 @@ public:
     /// records what RGBA data holds.
     static Texture2D* createWithData(const void* data, TexturePixelFormat format, int width, int height,
                                      bool premultiplied = true);
+    /// A premultiplied texture of `width` × `height`, every texel transparent black, that takes
+    /// no memory until `allocateStorage`: GL holds one clear texel until then, which sampling
+    /// anywhere reads as it would the clear texels. Null (with a log line) on a bad size.
+    static Texture2D* createClear(TexturePixelFormat format, int width, int height);
     ~Texture2D() override;
 
     /// See createWithImage.
@@ -53,6 +57,13 @@ public:
     /// texture's format. A trimmed picture's texels outside its stored part cannot change: a
     /// rectangle reaching past it is refused with a log line.
     void updateData(const void* data, int x, int y, int width, int height);
+
+    /// False while a texture made by createClear has no texels of its own yet.
+    bool hasStorage() const { return allocated_; }
+    /// Gives a texture made by createClear its `pixelWidth` × `pixelHeight` texels, their
+    /// contents undefined: the caller writes them all (a canvas clears them). The name, the
+    /// coordinates and the filter stay. False (with a log line) when GL has no memory for them.
+    bool allocateStorage();
 
     /// Linear filtering (the default).
     void setAntiAliasTexParameters();
@@ -115,6 +126,7 @@ private:
     void setFilter(int filter);
     void applyFilter(int filter);
     void releaseGL();
+    bool allocateWith(const void* texels);
     bool initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied,
                       const Rect& stored);
 
@@ -123,6 +135,7 @@ private:
     TexturePixelFormat format_ = TexturePixelFormat::RGBA8888;
     bool premultiplied_ = false;
     bool opaque_ = false;
+    bool allocated_ = true;
     uint64_t contentVersion_ = 0;
     int filter_ = 0;
     Rect visibleRect_;

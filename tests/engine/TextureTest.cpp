@@ -189,6 +189,39 @@ TEST_F(Texture, TrimmedPictureRefusesUpdatesOutsideWhatItStores) {
     EXPECT_TRUE(colorNear(target->readPixels().pixel(80, 60), {255, 0, 0, 255}));
 }
 
+// A canvas takes the memory of its texels from the first drawing into it on; until then it
+// shows and reads clear, also through a program of its own (which samples every texel).
+TEST_F(Texture, CanvasTakesItsMemoryAtTheFirstDrawing) {
+    AutoreleasePool::shared().drain();
+    const size_t before = Texture2D::aliveBytes();
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(300, 200);
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->texture()->hasStorage());
+    EXPECT_LE(Texture2D::aliveBytes(), before + 4);
+    canvas->clear(renderer, Color4F{0, 0, 0, 0}); // clear already: still nothing to hold
+    EXPECT_FALSE(canvas->texture()->hasStorage());
+    const Image unread = canvas->readPixels();
+    ASSERT_EQ(unread.width(), 300);
+    EXPECT_TRUE(unread.isPremultiplied());
+    EXPECT_TRUE(std::all_of(unread.data(), unread.data() + unread.byteSize(), [](uint8_t b) { return b == 0; }));
+
+    RefPtr<RenderTarget> screen = RenderTarget::create(8, 8);
+    screen->beginWithClear(renderer, Color4F{0, 0, 1, 1});
+    RefPtr<Sprite> shown = Sprite::createWithTexture(canvas->texture());
+    shown->setShaderProgram(ProgramCache::instance().program(StandardProgram::PositionTextureColor));
+    shown->setPosition(4, 4);
+    shown->visit(renderer, AffineTransform::identity());
+    screen->end();
+    EXPECT_TRUE(colorNear(screen->readPixels().pixel(4, 4), {0, 0, 255, 255}));
+
+    canvas->beginWithClear(renderer, Color4F{1, 0, 0, 1});
+    canvas->end();
+    EXPECT_TRUE(canvas->texture()->hasStorage());
+    EXPECT_EQ(Texture2D::aliveBytes(), before + 300u * 200u * 4u + 8u * 8u * 4u);
+    EXPECT_TRUE(colorNear(canvas->readPixels().pixel(150, 100), {255, 0, 0, 255}));
+}
+
 class TextureCacheTest : public testsupport::GlTest {
 protected:
     void SetUp() override {
