@@ -39,6 +39,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/ProcessHeap.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/TextureCache.h"
@@ -181,6 +182,7 @@ Change changeTo(Layer* next) {
 }
 
 void BM_PlayScene(benchmark::State& state) {
+    ProcessHeap::useOneArena(); // as the game's hosts start, before the GL's threads
     if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
     HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "belvora-playscene-bench";
