@@ -83,7 +83,7 @@ PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
 }
 
 // A picture is stored trimmed when that saves at least this share of its bytes, and this many.
-constexpr float kTrimmedShareAtMost = 0.875f;
+constexpr float kTrimmedShareAtMost = 0.95f;
 constexpr size_t kTrimSavesAtLeast = 64 * 1024;
 
 // The part of a picture of width x height to store: its visible texels and a clear texel around
