@@ -46,8 +46,10 @@
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/ProcessHeap.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/GLHeaders.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -208,6 +210,7 @@ Change changeTo(Layer* next) {
 }
 
 void BM_PlayScene(benchmark::State& state) {
+    ProcessHeap::useOneArena(); // as the game's hosts start, before the GL's threads
     if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
     HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "belvora-playscene-bench";
@@ -223,6 +226,7 @@ void BM_PlayScene(benchmark::State& state) {
     launch.headless = true;
     launch.scripted = true;
     Sprite::installTexturePathResolver();
+    TextureCache::instance().setPictureStorage(PictureStorage::Trimmed); // as the game's hosts run
     Label::registerGameFonts();
     Director& director = Director::instance();
     director.setFrameSize({float(kWidth), float(kHeight)});

@@ -409,9 +409,17 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
 
     BlendFunc blend = blendFunc();
     bool premultiplied = tex->hasPremultipliedAlpha();
+    // The whole picture, in the texture's own coordinates (a picture may be stored trimmed).
+    const Size size = tex->contentSize();
+    const float left = tex->texCoordS(0), right = tex->texCoordS(size.width);
+    const float top = tex->texCoordT(0), bottom = tex->texCoordT(size.height);
     V3F_C4B_T2F_Quad quad;
     for (const Particle& p : particles_) {
         fillQuad(p, p.birthTransform.then(reference), premultiplied, quad);
+        quad.bl.u = quad.tl.u = left;
+        quad.br.u = quad.tr.u = right;
+        quad.bl.v = quad.br.v = bottom;
+        quad.tl.v = quad.tr.v = top;
         renderer.drawQuad(quad, tex, program, blend);
     }
 }

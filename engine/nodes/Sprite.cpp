@@ -183,12 +183,11 @@ void Sprite::updateBlendForTexture() {
 void Sprite::updateTextureCoords() {
     float left = 0, right = 1, top = 0, bottom = 1;
     if (texture_ && texture_->pixelWidth() > 0 && texture_->pixelHeight() > 0) {
-        const float tw = float(texture_->pixelWidth()), th = float(texture_->pixelHeight());
-        left = textureRect_.minX() / tw;
-        right = textureRect_.maxX() / tw;
+        left = texture_->texCoordS(textureRect_.minX());
+        right = texture_->texCoordS(textureRect_.maxX());
         // Row 0 of the texture is the top of the picture, and rectangles count from the top.
-        top = textureRect_.minY() / th;
-        bottom = textureRect_.maxY() / th;
+        top = texture_->texCoordT(textureRect_.minY());
+        bottom = texture_->texCoordT(textureRect_.maxY());
     }
     if (flipX_) std::swap(left, right);
     if (flipY_) std::swap(top, bottom);
@@ -232,8 +231,8 @@ bool Sprite::trimmedQuad(const Rect& shown, V3F_C4B_T2F_Quad& quad) const {
     quad.br.x = quad.tr.x = x1;
     quad.bl.y = quad.br.y = y0;
     quad.tl.y = quad.tr.y = y1;
-    const float tw = float(texture_->pixelWidth()), th = float(texture_->pixelHeight());
-    float left = shown.minX() / tw, right = shown.maxX() / tw, top = shown.minY() / th, bottom = shown.maxY() / th;
+    float left = texture_->texCoordS(shown.minX()), right = texture_->texCoordS(shown.maxX());
+    float top = texture_->texCoordT(shown.minY()), bottom = texture_->texCoordT(shown.maxY());
     if (flipX_) std::swap(left, right);
     if (flipY_) std::swap(top, bottom);
     quad.bl.u = quad.tl.u = left;

@@ -42,9 +42,18 @@ bool RenderTarget::initWithSize(int width, int height) {
         log("RenderTarget: invalid size %d x %d", width, height);
         return false;
     }
-    texture_ = Texture2D::createWithData(nullptr, TexturePixelFormat::RGBA8888, width, height, true);
+    texture_ = Texture2D::createClear(TexturePixelFormat::RGBA8888, width, height);
     if (!texture_) return false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
 
+// The texels and the framebuffer, made at the first drawing: a canvas nobody draws into costs
+// no memory, and shows clear as it is.
+bool RenderTarget::makeFramebuffer() {
+    if (framebuffer_) return true;
+    if (!texture_->allocateStorage()) return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &framebuffer_);
@@ -54,18 +63,17 @@ bool RenderTarget::initWithSize(int width, int height) {
     if (complete) {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, width_, height_);
         clearBound(texture_.get(), {0, 0, 0, 0});
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (!complete) {
-        log("RenderTarget: the framebuffer of %d x %d is incomplete", width, height);
-        return false;
+        log("RenderTarget: the framebuffer of %d x %d is incomplete; nothing is drawn into it", width_, height_);
+        glDeleteFramebuffers(1, &framebuffer_);
+        framebuffer_ = 0;
     }
-    width_ = width;
-    height_ = height;
-    return true;
+    return complete;
 }
 
 void RenderTarget::begin(Renderer& renderer) {
@@ -73,6 +81,7 @@ void RenderTarget::begin(Renderer& renderer) {
         log("RenderTarget: begin while already drawing into this canvas");
         return;
     }
+    if (!makeFramebuffer()) return;
     renderer_ = &renderer;
     renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
                          texture_.get(), this);
@@ -101,6 +110,8 @@ void RenderTarget::clear(Renderer& renderer, Color4F color) {
         renderer_->invalidateState(); // the clear changed the masks clipping relies on
         return;
     }
+    const Color4F c = premultiplied(color);
+    if (!framebuffer_ && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0) return; // clear already
     beginWithClear(renderer, color);
     end();
 }
@@ -116,6 +127,7 @@ void RenderTarget::end() {
 
 bool RenderTarget::attachStencil() {
     if (depthStencil_) return true;
+    if (!makeFramebuffer()) return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -149,7 +161,8 @@ bool RenderTarget::attachStencil() {
 
 Image RenderTarget::readPixels() const {
     Image image(width_, height_);
-    if (image.empty()) return image;
+    image.setPremultiplied(true);
+    if (image.empty() || !framebuffer_) return image; // never drawn into: clear
     if (renderer_) renderer_->flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -14,7 +14,8 @@ class Renderer;
 /// stencil-8 buffer from the first clip drawn into it on (most canvases never clip, and the
 /// buffer would double their memory). Between `begin` and `end` everything drawn lands in the
 /// canvas, in the canvas's own coordinates (0..width × 0..height points, origin bottom-left).
-/// Canvases nest.
+/// Canvases nest. Its texels take memory from the first drawing into it on (until then the
+/// texture shows clear as it is).
 ///
 /// The texture stores row 0 at the bottom (as GL does): a sprite showing it must flip it
 /// vertically to show it the right way up.
@@ -61,6 +62,7 @@ public:
 
 private:
     RenderTarget() = default;
+    bool makeFramebuffer();
 
     RefPtr<Texture2D> texture_;
     unsigned framebuffer_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -81,16 +82,80 @@ PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
     return coverage;
 }
 
+// A picture is stored trimmed when that saves at least this share of its bytes, and this many.
+constexpr float kTrimmedShareAtMost = 0.95f;
+constexpr size_t kTrimSavesAtLeast = 64 * 1024;
+
+// The part of a picture of width x height to store: its visible texels and a clear texel around
+// them where they do not reach the edge (clamping then repeats that clear texel, as sampling the
+// clear texels beyond it would read). The whole picture when trimming saves too little.
+Rect storedPart(const Rect& visible, int width, int height) {
+    const Rect whole{0, 0, float(width), float(height)};
+    Rect part{0, 0, 1, 1}; // nothing visible: one clear texel stands for all
+    if (!isEmpty(visible)) {
+        const float x0 = std::max(0.f, visible.minX() - 1), y0 = std::max(0.f, visible.minY() - 1);
+        const float x1 = std::min(whole.maxX(), visible.maxX() + 1), y1 = std::min(whole.maxY(), visible.maxY() + 1);
+        part = {x0, y0, x1 - x0, y1 - y0};
+    }
+    const double kept = double(part.size.width) * part.size.height, all = double(width) * height;
+    if (kept > kTrimmedShareAtMost * all || (all - kept) * 4 < double(kTrimSavesAtLeast)) return whole;
+    return part;
+}
+
+// The texels of `stored` (whole texels inside the picture), rows one after another.
+std::vector<uint8_t> copyPart(const Image& image, const Rect& stored) {
+    const size_t x0 = size_t(stored.minX()), y0 = size_t(stored.minY());
+    const size_t width = size_t(stored.size.width), height = size_t(stored.size.height);
+    const size_t rowBytes = width * 4, stride = size_t(image.width()) * 4;
+    std::vector<uint8_t> part(rowBytes * height);
+    for (size_t y = 0; y < height; ++y)
+        std::memcpy(part.data() + y * rowBytes, image.data() + (y0 + y) * stride + x0 * 4, rowBytes);
+    return part;
+}
+
 } // namespace
 
-Texture2D* Texture2D::createWithImage(const Image& image) {
-    return createWith(new Texture2D(), [&](Texture2D* t) { return t->initWithImage(image); });
+Texture2D* Texture2D::createWithImage(const Image& image, PictureStorage storage) {
+    return createWith(new Texture2D(), [&](Texture2D* t) { return t->initWithImage(image, storage); });
 }
 
 Texture2D* Texture2D::createWithData(const void* data, TexturePixelFormat format, int width, int height,
                                      bool premultiplied) {
     return createWith(new Texture2D(),
                       [&](Texture2D* t) { return t->initWithData(data, format, width, height, premultiplied); });
+}
+
+Texture2D* Texture2D::createClear(TexturePixelFormat format, int width, int height) {
+    return createWith(new Texture2D(), [&](Texture2D* t) {
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        if (!t->initWithData(clear, format, width, height, true, Rect{0, 0, 1, 1})) return false;
+        t->storedRect_ = Rect{0, 0, float(width), float(height)}; // coordinates as for all the texels
+        t->visibleRect_ = {};
+        t->allocated_ = false;
+        return true;
+    });
+}
+
+bool Texture2D::allocateStorage() { return allocateWith(nullptr); }
+
+bool Texture2D::allocateWith(const void* texels) {
+    if (allocated_) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLStateCache::bindTexture(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format_)), width_, height_, 0, glFormat(format_), GL_UNSIGNED_BYTE,
+                 texels);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        log("Texture2D: out of memory for the %d x %d texels of a texture", width_, height_);
+        return false;
+    }
+    allocated_ = true;
+    const size_t bytes = size_t(width_) * height_ * bytesPerPixel(format_);
+    g_aliveBytes += bytes - byteSize_;
+    byteSize_ = bytes;
+    g_peakBytes = std::max(g_peakBytes, g_aliveBytes);
+    return true;
 }
 
 Texture2D::~Texture2D() { releaseGL(); }
@@ -105,7 +170,7 @@ void Texture2D::releaseGL() {
     byteSize_ = 0;
 }
 
-bool Texture2D::initWithImage(const Image& image) {
+bool Texture2D::initWithImage(const Image& image, PictureStorage storage) {
     if (image.empty()) {
         log("Texture2D: cannot make a texture from an empty picture");
         return false;
@@ -117,8 +182,17 @@ bool Texture2D::initWithImage(const Image& image) {
         premultiplied.premultiply();
         pixels = &premultiplied;
     }
-    if (!initWithData(pixels->data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true)) return false;
     const PictureCoverage coverage = measureCoverage(pixels->data(), image.width(), image.height());
+    const Rect whole{0, 0, float(image.width()), float(image.height())};
+    const Rect stored =
+        storage == PictureStorage::Trimmed ? storedPart(coverage.visible, image.width(), image.height()) : whole;
+    if (!(stored == whole)) {
+        const std::vector<uint8_t> part = copyPart(*pixels, stored);
+        if (!initWithData(part.data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true, stored))
+            return false;
+    } else if (!initWithData(pixels->data(), TexturePixelFormat::RGBA8888, image.width(), image.height(), true)) {
+        return false;
+    }
     visibleRect_ = coverage.visible;
     opaque_ = coverage.opaque;
     return true;
@@ -135,6 +209,11 @@ void Texture2D::addVisibleRect(const Rect& rect) {
 void Texture2D::setWhollyVisible() { visibleRect_ = Rect{Vec2{}, contentSize()}; }
 
 bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied) {
+    return initWithData(data, format, width, height, premultiplied, Rect{0, 0, float(width), float(height)});
+}
+
+bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied,
+                             const Rect& stored) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
@@ -145,10 +224,12 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     releaseGL();
     contentVersion_ = ++g_lastContentVersion;
     partChangeCount_ = 0;
+    const int storedWidth = int(stored.size.width), storedHeight = int(stored.size.height);
     glGenTextures(1, &name_);
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format)), width, height, 0, glFormat(format), GL_UNSIGNED_BYTE, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format)), storedWidth, storedHeight, 0, glFormat(format),
+                 GL_UNSIGNED_BYTE, data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyFilter(GL_LINEAR);
@@ -159,22 +240,34 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     }
     width_ = width;
     height_ = height;
+    storedRect_ = stored;
+    allocated_ = true;
     format_ = format;
     premultiplied_ = premultiplied;
     opaque_ = false;
     visibleRect_ = Rect{Vec2{}, contentSize()};
-    byteSize_ = size_t(width) * height * bytesPerPixel(format);
+    byteSize_ = size_t(storedWidth) * storedHeight * bytesPerPixel(format);
     g_aliveBytes += byteSize_;
     g_peakBytes = std::max(g_peakBytes, g_aliveBytes);
     return true;
 }
 
 void Texture2D::updateData(const void* data, int x, int y, int width, int height) {
-    if (!name_ || !data) return;
+    if (!name_ || !data || width <= 0 || height <= 0) return;
+    const Rect area{float(x), float(y), float(width), float(height)};
+    if (!(intersection(area, storedRect_) == area)) {
+        log("Texture2D: cannot update %d x %d texels at (%d, %d) of a picture stored trimmed to %g x %g at (%g, %g)",
+            width, height, x, y, double(storedRect_.size.width), double(storedRect_.size.height),
+            double(storedRect_.origin.x), double(storedRect_.origin.y));
+        return;
+    }
     markContentChanged();
+    if (!allocated_ && !allocateWith(std::vector<uint8_t>(size_t(width_) * height_ * bytesPerPixel(format_)).data()))
+        return;
     GLStateCache::bindTexture(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, glFormat(format_), GL_UNSIGNED_BYTE, data);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x - int(storedRect_.origin.x), y - int(storedRect_.origin.y), width, height,
+                    glFormat(format_), GL_UNSIGNED_BYTE, data);
     opaque_ = false;
     addVisibleRect(Rect{float(x), float(y), float(width), float(height)});
 }

@@ -18,25 +18,52 @@ enum class TexturePixelFormat {
     RGB888,   ///< three bytes a pixel, alpha reads as 1 (copies of a framebuffer without alpha)
 };
 
+/// How a texture made from a picture keeps its texels.
+enum class PictureStorage {
+    Whole,   ///< every texel
+    Trimmed, ///< the part around the visible texels, when that saves enough (see Texture2D)
+};
+
 /// A 2D texture. Row 0 of the uploaded data is texture coordinate t = 0. Filtering is linear by
 /// default; edges clamp (GL ES 2.0 needs that for sizes that are not powers of two).
+///
+/// A picture whose texels are mostly transparent black may be stored trimmed (the texture cache's
+/// pictures are): the GL texture holds
+/// only the part around its visible texels (`storedRect`), one clear texel of border kept where
+/// that part does not reach the picture's edge, so that sampling anywhere, clamped at the
+/// stored edge, reads the same values as the whole picture would. Sizes stay the picture's; the
+/// texture coordinates that draw it come from `texCoord`.
 class Texture2D : public Ref {
 public:
-    /// Uploads `image`, premultiplying a copy if it is straight. Null (with a log line) on failure.
-    static Texture2D* createWithImage(const Image& image);
+    /// Uploads `image`, premultiplying a copy if it is straight; with `storage` Trimmed, only the
+    /// part around its visible texels when that saves at least a twentieth of the bytes and 64 KB.
+    /// Null (with a log line) on failure.
+    static Texture2D* createWithImage(const Image& image, PictureStorage storage = PictureStorage::Whole);
     /// Uploads raw pixels (`data` may be null for an uninitialised texture). `premultiplied`
     /// records what RGBA data holds.
     static Texture2D* createWithData(const void* data, TexturePixelFormat format, int width, int height,
                                      bool premultiplied = true);
+    /// A premultiplied texture of `width` × `height`, every texel transparent black, that takes
+    /// no memory until `allocateStorage`: GL holds one clear texel until then, which sampling
+    /// anywhere reads as it would the clear texels. Null (with a log line) on a bad size.
+    static Texture2D* createClear(TexturePixelFormat format, int width, int height);
     ~Texture2D() override;
 
     /// See createWithImage.
-    bool initWithImage(const Image& image);
+    bool initWithImage(const Image& image, PictureStorage storage = PictureStorage::Whole);
     /// See createWithData.
     bool initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied);
     /// Replaces the pixels of the rectangle at (x, y) of `width` × `height` with `data` in this
-    /// texture's format.
+    /// texture's format. A trimmed picture's texels outside its stored part cannot change: a
+    /// rectangle reaching past it is refused with a log line.
     void updateData(const void* data, int x, int y, int width, int height);
+
+    /// False while a texture made by createClear has no texels of its own yet.
+    bool hasStorage() const { return allocated_; }
+    /// Gives a texture made by createClear its `pixelWidth` × `pixelHeight` texels, their
+    /// contents undefined: the caller writes them all (a canvas clears them). The name, the
+    /// coordinates and the filter stay. False (with a log line) when GL has no memory for them.
+    bool allocateStorage();
 
     /// Linear filtering (the default).
     void setAntiAliasTexParameters();
@@ -53,6 +80,16 @@ public:
     unsigned name() const { return name_; }
     /// Bytes of GPU memory the pixels take.
     size_t byteSize() const { return byteSize_; }
+
+    /// The texels the GL texture holds (texel units, as `visibleRect`); every texel outside is
+    /// transparent black. The whole texture unless the picture was stored trimmed.
+    const Rect& storedRect() const { return storedRect_; }
+    /// The GL texture coordinates of the point (`texelX`, `texelY`) of the picture in texel
+    /// units (origin at the first row uploaded). Every drawing of this texture takes its
+    /// coordinates from here, so that a trimmed picture draws as the whole one.
+    float texCoordS(float texelX) const { return (texelX - storedRect_.origin.x) / storedRect_.size.width; }
+    /// See texCoordS.
+    float texCoordT(float texelY) const { return (texelY - storedRect_.origin.y) / storedRect_.size.height; }
 
     /// The rectangle of texels (texel units, origin at the first row uploaded, as texture
     /// rectangles count) outside which every texel is transparent black (all four bytes zero).
@@ -95,12 +132,16 @@ private:
     void setFilter(int filter);
     void applyFilter(int filter);
     void releaseGL();
+    bool allocateWith(const void* texels);
+    bool initWithData(const void* data, TexturePixelFormat format, int width, int height, bool premultiplied,
+                      const Rect& stored);
 
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
     TexturePixelFormat format_ = TexturePixelFormat::RGBA8888;
     bool premultiplied_ = false;
     bool opaque_ = false;
+    bool allocated_ = true;
     uint64_t contentVersion_ = 0;
     /// The last few changes known to cover part of the texels only, oldest first; a change of
     /// unknown extent empties it.
@@ -113,6 +154,7 @@ private:
     int partChangeCount_ = 0;
     int filter_ = 0;
     Rect visibleRect_;
+    Rect storedRect_;
     size_t byteSize_ = 0;
 };
 

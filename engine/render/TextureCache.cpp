@@ -133,7 +133,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* texture = Texture2D::createWithImage(image);
+    Texture2D* texture = Texture2D::createWithImage(image, storage_);
     if (!texture) {
         log("TextureCache: cannot make a texture for '%s'", key.c_str());
         return nullptr;

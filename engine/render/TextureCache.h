@@ -35,7 +35,8 @@ public:
     /// (`Image::loadFile`). The cache remembers the size for the name, so a prefetch of it later
     /// decodes it small too. A texture already cached under the name is returned as it is.
     Texture2D* addImage(const std::string& name, int coverWidth, int coverHeight);
-    /// Makes a texture from `image` and stores it under `key` (replacing an older one).
+    /// Makes a texture from `image` and stores it under `key` (replacing an older one), in the
+    /// storage set by setPictureStorage.
     Texture2D* addImage(const Image& image, const std::string& key);
     /// The cached texture for `key`, or null.
     Texture2D* textureForKey(const std::string& key) const;
@@ -68,6 +69,13 @@ public:
     /// Gives the heap memory freed by purges so far back to the system, held or not (nothing
     /// when no purge has dropped a texture since the last time).
     void trimFreedMemory();
+
+    /// How the pictures made from now on keep their texels. Whole by default; the game's hosts
+    /// store them Trimmed (mostly clear layers of the figure then take a fraction of their
+    /// memory; drawn at another scale, a pixel may come out 1 different in a channel, as texture
+    /// coordinates round differently). Tools that render reference pictures keep them whole.
+    void setPictureStorage(PictureStorage storage) { storage_ = storage; }
+    PictureStorage pictureStorage() const { return storage_; }
 
     /// Starts decoding pictures `names` on worker threads, premultiplied, so that `addImage(name)`
     /// later only uploads. Paths are resolved here, on the calling thread. Names already cached
@@ -119,6 +127,7 @@ private:
     bool trimPending_ = false; ///< a purge dropped textures since the memory was last given back
     bool recording_ = false;
     std::vector<std::string> recorded_;
+    PictureStorage storage_ = PictureStorage::Whole;
 };
 
 } // namespace engine

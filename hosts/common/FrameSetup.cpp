@@ -4,6 +4,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 
@@ -11,6 +12,7 @@ namespace hosts {
 
 std::unique_ptr<engine::SceneRenderer> setUpFrame(engine::GraphicsContext& context, bool fixedClock, bool drawInFull) {
     engine::Sprite::installTexturePathResolver();
+    engine::TextureCache::instance().setPictureStorage(engine::PictureStorage::Trimmed);
     engine::Label::registerGameFonts();
     engine::Texture2D::resetPeakBytes();
 

@@ -29,6 +29,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/ProcessHeap.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/platform/egl/HeadlessContext.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -340,6 +341,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::ProcessHeap::useOneArena();
     RunnerOptions options;
     std::string error;
     if (!hosts::parseRunnerOptions(argc, argv, options, error)) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/RenderTarget.h"
@@ -78,6 +81,145 @@ TEST_F(Texture, AlphaOnlyTextureDrawsWithTheUniformColourTextProgram) {
     EXPECT_TRUE(colorNear(pixels.pixel(0, 0), {0, 255, 0, 255}));
     EXPECT_TRUE(colorNear(pixels.pixel(1, 0), {0, 0, 0, 0}));
     EXPECT_TRUE(colorNear(pixels.pixel(0, 1), {0, 128, 0, 128}));
+}
+
+// A 200 x 160 picture, clear but for a busy blob (hard edges, soft alpha) away from its edges,
+// or, with `touchingEdge`, running into the right edge.
+Image mostlyClearPicture(bool touchingEdge) {
+    Image image(200, 160);
+    const int left = touchingEdge ? 150 : 70, right = touchingEdge ? 200 : 120;
+    for (int y = 50; y < 90; ++y)
+        for (int x = left; x < right; ++x)
+            image.setPixel(x, y, {uint8_t(5 * (x - left)), uint8_t(255 - 6 * (y - 50)), 90,
+                                  uint8_t((x + y) % 7 == 0 ? 255 : 40 + 5 * (y - 50))});
+    return image;
+}
+
+// A picture stored trimmed takes a fraction of the memory and draws the same pixels as the whole
+// one, however a sprite shows it: scaled, turned, flipped, a rectangle of it, through a program
+// of its own (the full quad, sampling clear texels around the stored part) or as particles do.
+TEST_F(Texture, PictureStoredTrimmedDrawsAsTheWholeOne) {
+    RefPtr<Texture2D> pictures[2][2];
+    for (int edge = 0; edge < 2; ++edge) {
+        pictures[edge][0] = Texture2D::createWithImage(mostlyClearPicture(edge), PictureStorage::Whole);
+        pictures[edge][1] = Texture2D::createWithImage(mostlyClearPicture(edge), PictureStorage::Trimmed);
+    }
+    const Texture2D& trimmed = *pictures[0][1];
+    EXPECT_EQ(trimmed.contentSize(), (Size{200, 160}));
+    EXPECT_EQ(trimmed.visibleRect(), (Rect{70, 50, 50, 40}));
+    EXPECT_EQ(trimmed.storedRect(), (Rect{69, 49, 52, 42})); // a clear texel of border
+    EXPECT_EQ(trimmed.byteSize(), 52u * 42u * 4u);
+    EXPECT_EQ(pictures[0][0]->storedRect(), (Rect{0, 0, 200, 160}));
+    EXPECT_EQ(pictures[1][1]->storedRect(), (Rect{149, 49, 51, 42})); // no border past the edge
+    Image small(40, 40);
+    small.setPixel(20, 20, {9, 9, 9, 9});
+    EXPECT_EQ(Texture2D::createWithImage(small, PictureStorage::Trimmed)->byteSize(), 40u * 40u * 4u)
+        << "trimming that saves little is not worth it";
+
+    Image backdrop(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) backdrop.setPixel(x, y, {uint8_t(2 * x), uint8_t(2 * y), uint8_t(255 - x), 255});
+    const RefPtr<Texture2D> background = Texture2D::createWithImage(backdrop);
+    GLProgram* standard = ProgramCache::instance().program(StandardProgram::PositionTextureColor);
+    struct Case {
+        const char* name;
+        bool touchingEdge;
+        Rect rect; ///< empty: the whole picture
+        float scale, rotation;
+        bool flipX, flipY, ownProgram;
+    };
+    const Case cases[] = {
+        {"as it is", false, {}, 1, 0, false, false, false},
+        {"scaled and turned", false, {}, 0.73f, 21, false, false, false},
+        {"shrunk and flipped", false, {}, 0.41f, 0, true, true, false},
+        {"grown, through its own program", false, {}, 1.3f, -8, false, false, true},
+        {"a rectangle cutting the blob", false, Rect{60, 40, 40, 60}, 1.6f, 12, true, false, false},
+        {"touching the edge, a rectangle past it", true, Rect{130, 30, 70, 80}, 0.9f, 0, false, true, false},
+        {"touching the edge, its own program", true, {}, 0.57f, 33, false, false, true},
+    };
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(96, 96);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image shots[2];
+        for (int stored = 0; stored < 2; ++stored) {
+            Texture2D* texture = pictures[c.touchingEdge][stored].get();
+            RefPtr<Sprite> back = Sprite::createWithTexture(background.get());
+            back->setPosition(48, 48);
+            RefPtr<Sprite> sprite = c.rect.size.width > 0 ? Sprite::createWithTexture(texture, c.rect)
+                                                          : Sprite::createWithTexture(texture);
+            sprite->setPosition(45.3f, 50.6f);
+            sprite->setScale(c.scale);
+            sprite->setRotation(c.rotation);
+            sprite->setFlipX(c.flipX);
+            sprite->setFlipY(c.flipY);
+            if (c.ownProgram) sprite->setShaderProgram(standard);
+            canvas->beginWithClear(renderer, Color4F{0, 0, 0, 0});
+            back->visit(renderer, AffineTransform::identity());
+            sprite->visit(renderer, AffineTransform::identity());
+            canvas->end();
+            shots[stored] = canvas->readPixels();
+        }
+        int worst = 0;
+        for (size_t i = 0; i < shots[0].byteSize(); ++i)
+            worst = std::max(worst, std::abs(int(shots[0].data()[i]) - int(shots[1].data()[i])));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST_F(Texture, TrimmedPictureRefusesUpdatesOutsideWhatItStores) {
+    RefPtr<Texture2D> trimmed = Texture2D::createWithImage(mostlyClearPicture(false), PictureStorage::Trimmed);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    testsupport::LogCapture logs;
+    trimmed->updateData(red, 10, 10, 1, 1);
+    EXPECT_TRUE(logs.contains("stored trimmed"));
+    EXPECT_EQ(trimmed->visibleRect(), (Rect{70, 50, 50, 40}));
+    const uint64_t before = trimmed->contentVersion();
+    trimmed->updateData(red, 80, 60, 1, 1); // inside: written where the stored part holds it
+    EXPECT_NE(trimmed->contentVersion(), before);
+
+    Renderer renderer;
+    RefPtr<RenderTarget> target = RenderTarget::create(200, 160);
+    target->beginWithClear(renderer, Color4F{0, 0, 0, 0});
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(trimmed.get());
+    sprite->setPosition(100, 80);
+    sprite->visit(renderer, AffineTransform::identity());
+    target->end();
+    // Texel row 60 is the picture's 61st row from the top; the canvas reads top row first too.
+    EXPECT_TRUE(colorNear(target->readPixels().pixel(80, 60), {255, 0, 0, 255}));
+}
+
+// A canvas takes the memory of its texels from the first drawing into it on; until then it
+// shows and reads clear, also through a program of its own (which samples every texel).
+TEST_F(Texture, CanvasTakesItsMemoryAtTheFirstDrawing) {
+    AutoreleasePool::shared().drain();
+    const size_t before = Texture2D::aliveBytes();
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(300, 200);
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->texture()->hasStorage());
+    EXPECT_LE(Texture2D::aliveBytes(), before + 4);
+    canvas->clear(renderer, Color4F{0, 0, 0, 0}); // clear already: still nothing to hold
+    EXPECT_FALSE(canvas->texture()->hasStorage());
+    const Image unread = canvas->readPixels();
+    ASSERT_EQ(unread.width(), 300);
+    EXPECT_TRUE(unread.isPremultiplied());
+    EXPECT_TRUE(std::all_of(unread.data(), unread.data() + unread.byteSize(), [](uint8_t b) { return b == 0; }));
+
+    RefPtr<RenderTarget> screen = RenderTarget::create(8, 8);
+    screen->beginWithClear(renderer, Color4F{0, 0, 1, 1});
+    RefPtr<Sprite> shown = Sprite::createWithTexture(canvas->texture());
+    shown->setShaderProgram(ProgramCache::instance().program(StandardProgram::PositionTextureColor));
+    shown->setPosition(4, 4);
+    shown->visit(renderer, AffineTransform::identity());
+    screen->end();
+    EXPECT_TRUE(colorNear(screen->readPixels().pixel(4, 4), {0, 0, 255, 255}));
+
+    canvas->beginWithClear(renderer, Color4F{1, 0, 0, 1});
+    canvas->end();
+    EXPECT_TRUE(canvas->texture()->hasStorage());
+    EXPECT_EQ(Texture2D::aliveBytes(), before + 300u * 200u * 4u + 8u * 8u * 4u);
+    EXPECT_TRUE(colorNear(canvas->readPixels().pixel(150, 100), {255, 0, 0, 255}));
 }
 
 class TextureCacheTest : public testsupport::GlTest {

@@ -125,6 +125,7 @@ void setUpEngine() {
     launch.headless = isTestRun();
 
     engine::Sprite::installTexturePathResolver();
+    engine::TextureCache::instance().setPictureStorage(engine::PictureStorage::Trimmed);
     engine::Label::registerGameFonts();
 
     Director& director = Director::instance();
