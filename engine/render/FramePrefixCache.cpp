@@ -142,7 +142,7 @@ void FramePrefixCache::releaseCopy() {
     keptArea_ = {};
 }
 
-void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor) {
+bool FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor) {
     interrupt();
     current_.clear();
     current_.viewport = viewport;
@@ -159,6 +159,25 @@ void FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     dirty_ = {};
     dirtyParts_.clear();
     if (enabled_ && keptCount_ > 0) startHolding();
+    clearOwed_ = holding_ && contains(keptArea_, viewport);
+    return clearOwed_;
+}
+
+// The colour clear the renderer left to this frame's copy, made once the frame needs more pixels
+// than the copy gives: before the held batches are drawn, or a copy smaller than the screen.
+void FramePrefixCache::clearColourIfOwed() {
+    if (!clearOwed_) return;
+    clearOwed_ = false;
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const Color4F& clear = current_.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
 }
 
 bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
@@ -191,6 +210,7 @@ void FramePrefixCache::interrupt() {
 void FramePrefixCache::endFrame() {
     if (recording_) traceStop("end of frame");
     interrupt();
+    clearColourIfOwed(); // nothing of the frame reached the screen
     traceFrame();
     std::swap(previous_, current_);
     for (Entry& entry : previous_.entries) entry.texture.reset();
@@ -407,6 +427,7 @@ void FramePrefixCache::endRepeatedRun() {
     while (worth > keptCount_ && isPatched(worth - 1)) --worth;
     if (holding_) {
         stopHolding();
+        clearColourIfOwed();
         for (size_t i = 0; i < worth; ++i) draw_(batchOf(current_, i));
         if (worthKeeping(worth)) takeCopy(worth);
         for (size_t i = worth; i < repeated; ++i) draw_(batchOf(current_, i));
@@ -477,6 +498,10 @@ bool FramePrefixCache::copyArea(const Viewport& area) {
 // where this frame needs more than it holds (then added to the copy).
 void FramePrefixCache::drawCopyAndNewPart() {
     const Viewport needed = areaOf(keptCount_);
+    // Only a copy of the whole screen overwrites every pixel the clear would have set.
+    const bool wholeScreen = needed == current_.viewport && (!patched_.empty() || contains(keptArea_, needed));
+    if (wholeScreen) clearOwed_ = false;
+    else clearColourIfOwed();
     if (!patched_.empty() && needed == current_.viewport) {
         drawCopyPatched();
         return;

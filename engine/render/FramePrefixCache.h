@@ -74,7 +74,10 @@ public:
     bool isEnabled() const { return enabled_; }
 
     /// Starts a frame drawn into `viewport` of framebuffer `framebuffer`, cleared to `clearColor`.
-    void beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor);
+    /// True when the cache takes the colour clear on itself: its copy covers the whole viewport,
+    /// and the clear is made only if the frame turns out to need more than the copy. False: the
+    /// caller clears the colour (before anything is drawn).
+    bool beginFrame(const Viewport& viewport, int framebuffer, Color4F clearColor);
     /// Offers the next batch of the screen pass. True: draw it now. False: the cache holds it (and
     /// draws it itself if it is needed after all), or has just drawn the copy that holds it.
     /// `comparable` false (a program whose uniforms the cache cannot compare) ends what the cache
@@ -138,6 +141,7 @@ private:
     void startHolding();
     void stopHolding();
     void drawCopy(const Viewport& area);
+    void clearColourIfOwed();
     bool blitCopy(const Viewport& area);
     void deleteCopyFramebuffer();
     static void textureWillChange();
@@ -150,6 +154,7 @@ private:
     bool recording_ = false; ///< the frame's batches are offered and recorded
     bool repeating_ = false; ///< every batch recorded so far repeats the previous frame's
     bool holding_ = false;   ///< repeated batches are held back until the copy stands for them
+    bool clearOwed_ = false; ///< the frame's colour clear was left to the cache and not made yet
     size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
     Viewport keptArea_;      ///< the pixels of the copy that hold them
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept

@@ -106,10 +106,11 @@ void Renderer::beginFrame(const Viewport& viewport, const Mat4& projection, Colo
     glStencilMask(0xff);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    prefixCache_.beginFrame(viewport, framebuffer, clearColor);
+    // Where the cache's copy will cover the whole screen the colour clear is left to it.
+    const bool cacheClearsColour = prefixCache_.beginFrame(viewport, framebuffer, clearColor);
+    glClear((cacheClearsColour ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::endFrame() {

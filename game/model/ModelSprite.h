@@ -351,6 +351,13 @@ private:
     void featherRouge(const engine::Viewport* changed);
     /// True when the rouge canvases hold what the last blur left.
     bool rougeStillFeathered() const;
+    /// Blurs the foundation's coverage into its layer; with `changed` (canvas pixels the wipes
+    /// since the last blur drew in), only what those can reach, as featherRouge.
+    void featherFoundation(const engine::Viewport* changed);
+    /// True when the foundation canvases hold what the last blur left, for the skin shown now.
+    bool foundationStillFeathered() const;
+    /// What the last stampSegment drew, in whole canvas pixels (empty when it drew nothing).
+    engine::Viewport strokePixels() const;
     /// Stamps the segment into `canvas`, `origin` being the screen point of its lower-left.
     void stampSegment(ModelCanvas& canvas, engine::Vec2 prev, engine::Vec2 cur, engine::Vec2 origin,
                       bool multiColorStep);
@@ -487,7 +494,10 @@ private:
     engine::RefPtr<engine::Sprite> foundationClip_;
     ModelCanvas foundationLayer_;
     ModelCanvas foundationCanvas_;
-    ModelCanvas foundationFeather_; ///< scratch: the coverage blurred across
+    ModelCanvas foundationFeather_; ///< the coverage blurred across, kept for the next wipe
+    /// The content versions of the foundation canvases, and the skin, as the last blur left them.
+    uint64_t foundationCanvasFeathered_ = 0, foundationFeatherFeathered_ = 0, foundationLayerFeathered_ = 0;
+    int foundationFeatheredSkin_ = -1;
     engine::RefPtr<engine::Sprite> foundationBlush_;
     int foundationBlushSkin_ = -2;
     engine::RefPtr<engine::ParticleSystem> modelParticle_;

@@ -276,16 +276,33 @@ void ModelSprite::refreshLipglossHlRender() {
 // the wiped coverage, softened by a box blur (across into a scratch canvas, then down into the
 // layer), and the face shape, tinted to the skin, is kept only there. The skin's own cheek
 // blush is laid back over the veil, so the sponge evens the skin without wiping her blush away.
-void ModelSprite::refreshFoundationRender() {
+void ModelSprite::refreshFoundationRender() { featherFoundation(nullptr); }
+
+// A wipe changes the coverage inside its stamps only: the pass across spreads that by its reach
+// sideways, the pass down by its reach up and down, and the face shape and the blush laid over
+// change each pixel by what is under it alone. The scratch canvas is redrawn where the wipe
+// changes it and keeps the rest; the layer is redrawn where its blur can change.
+void ModelSprite::featherFoundation(const engine::Viewport* changed) {
     if (!foundationLayer_ || !foundationClip_ || !foundationCanvas_) return;
     const Size size = foundationClip_->contentSize();
-    if (!foundationFeather_) foundationFeather_ = makeCanvas(int(size.width), int(size.height), kTransparent);
+    const int w = int(size.width), h = int(size.height);
+    if (!foundationFeather_) foundationFeather_ = makeCanvas(w, h, kTransparent);
     if (!foundationFeather_) return;
+    const bool partial = changed != nullptr;
+    // A tap's offset in pixels, and one more against rounding.
+    const int reach = int(std::ceil(kFoundationFeatherStep * float(kFoundationFeatherTaps / 2))) + 1;
+    const engine::Viewport stamps = partial ? *changed : engine::Viewport{0, 0, w, h};
+    const engine::Viewport blurredAcross{stamps.x - reach, stamps.y, stamps.width + 2 * reach, stamps.height};
+    const engine::Viewport layerPart{blurredAcross.x, stamps.y - reach, blurredAcross.width, stamps.height + 2 * reach};
+    auto begin = [&](ModelCanvas& canvas, const engine::Viewport& part) {
+        if (partial) canvas.texture->beginWithClearInside(0, 0, 0, 0, part);
+        else canvas.texture->beginWithClear(0, 0, 0, 0);
+    };
     const Vec2 centre{size.width / 2, size.height / 2};
     auto blurAlong = [&](Sprite* source, Vec2 direction) {
         drawBlurred(source, centre, direction, kFoundationFeatherTaps, kFoundationFeatherStep);
     };
-    foundationFeather_.texture->beginWithClear(0, 0, 0, 0);
+    begin(foundationFeather_, blurredAcross);
     blurAlong(foundationCanvas_.view(), {1, 0});
     foundationFeather_.texture->end();
 
@@ -293,11 +310,24 @@ void ModelSprite::refreshFoundationRender() {
     const int tint = skin_ >= 0 && skin_ <= 2 ? skin_ : 0;
     foundationClip_->setColor(kFoundationTint[tint]);
     updateFoundationBlush();
-    foundationLayer_.texture->beginWithClear(0, 0, 0, 0);
+    begin(foundationLayer_, layerPart);
     blurAlong(foundationFeather_.view(), {0, 1});
     foundationClip_->visit(canvasRenderer(), AffineTransform::identity());
     if (foundationBlush_) foundationBlush_->visit(canvasRenderer(), AffineTransform::identity());
     foundationLayer_.texture->end();
+    foundationCanvasFeathered_ = foundationCanvas_.texture->texture()->contentVersion();
+    foundationFeatherFeathered_ = foundationFeather_.texture->texture()->contentVersion();
+    foundationLayerFeathered_ = foundationLayer_.texture->texture()->contentVersion();
+    foundationFeatheredSkin_ = tint;
+}
+
+bool ModelSprite::foundationStillFeathered() const {
+    const int tint = skin_ >= 0 && skin_ <= 2 ? skin_ : 0;
+    return foundationCanvas_ && foundationFeather_ && foundationLayer_ && foundationCanvasFeathered_ != 0 &&
+           foundationFeatheredSkin_ == tint &&
+           foundationCanvas_.texture->texture()->contentVersion() == foundationCanvasFeathered_ &&
+           foundationFeather_.texture->texture()->contentVersion() == foundationFeatherFeathered_ &&
+           foundationLayer_.texture->texture()->contentVersion() == foundationLayerFeathered_;
 }
 
 // The blush of the current skin, in the foundation layer's frame.
@@ -401,6 +431,15 @@ void ModelSprite::stampSegment(ModelCanvas& canvas, Vec2 prev, Vec2 cur, Vec2 or
     canvas.texture->end();
 }
 
+// The stamps' rectangle in whole pixels, a pixel wider each side against rounding; empty when
+// nothing was stamped.
+engine::Viewport ModelSprite::strokePixels() const {
+    const Rect& b = strokeBounds_;
+    if (b.size.width <= 0) return {};
+    const int x0 = int(std::floor(b.minX())) - 1, y0 = int(std::floor(b.minY())) - 1;
+    return {x0, y0, int(std::ceil(b.maxX())) + 1 - x0, int(std::ceil(b.maxY())) + 1 - y0};
+}
+
 bool ModelSprite::recordAreaStroke(ModelCanvas& layer, ModelCanvas& canvas, Sprite* clip, Vec2 prev, Vec2 cur,
                                    Vec2 spread, float stampScale, bool markPainted, Vec2& origin) {
     if (!stamp_ || !layer || !canvas || !clip) return false;
@@ -435,10 +474,8 @@ void ModelSprite::recordRougeBrush(Vec2 prev, Vec2 cur) {
     const bool feathered = rougeStillFeathered();
     if (!recordAreaStroke(rougeLayer_, rougeCanvas_, rougeClip_, prev, cur, {53, 23}, 0.7f, false, origin)) return;
     // The stamps' rectangle in whole pixels, a pixel wider each side against rounding.
-    const Rect& b = strokeBounds_;
-    const int x0 = int(std::floor(b.minX())) - 1, y0 = int(std::floor(b.minY())) - 1;
-    const engine::Viewport stamps{x0, y0, int(std::ceil(b.maxX())) + 1 - x0, int(std::ceil(b.maxY())) + 1 - y0};
-    featherRouge(feathered && b.size.width > 0 ? &stamps : nullptr);
+    const engine::Viewport stamps = strokePixels();
+    featherRouge(feathered && stamps.width > 0 ? &stamps : nullptr);
     playSound("Common:face");
 }
 
@@ -469,9 +506,11 @@ void ModelSprite::recordEyebrowBrush(Vec2 prev, Vec2 cur) {
 
 void ModelSprite::recordFoundationBrush(Vec2 prev, Vec2 cur) {
     Vec2 origin;
+    const bool feathered = foundationStillFeathered();
     if (!recordAreaStroke(foundationLayer_, foundationCanvas_, foundationClip_, prev, cur, {0, 0}, 0, false, origin))
         return;
-    refreshFoundationRender();
+    const engine::Viewport stamps = strokePixels();
+    featherFoundation(feathered && stamps.width > 0 ? &stamps : nullptr);
     playSound("Common:foundation");
 }
 

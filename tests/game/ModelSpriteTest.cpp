@@ -393,6 +393,33 @@ TEST_F(ModelSpriteTest, RougeBlurredAroundEachStrokeMatchesBlurringAllThePaint) 
     EXPECT_EQ(bytes(model.rougeLayer().pixels()), strokeByStroke);
 }
 
+// A foundation wipe blurs only what it can reach; the layer must hold what blurring all of the
+// coverage gives, after wipes in the middle, along the rectangle's edges, crossing and
+// overlapping, and after the skin changed between two wipes.
+TEST_F(ModelSpriteTest, FoundationBlurredAroundEachWipeMatchesBlurringAllTheCoverage) {
+    ModelSprite& model = makeModel(game::ModelSkinMedium);
+    model.refreshFoundation();
+    model.refreshColorPen(engine::colors::white, true);
+    const struct {
+        Vec2 from, to;
+    } wipes[] = {
+        {{360, 700}, {400, 705}}, {{233, 520}, {236, 890}}, {{529, 510}, {524, 905}}, {{250, 508}, {510, 508}},
+        {{250, 908}, {510, 908}}, {{240, 560}, {520, 880}}, {{362, 701}, {398, 706}}, {{450, 640}, {452, 641}},
+    };
+    for (size_t i = 0; i < std::size(wipes); ++i) {
+        if (i == 5) model.updateSkin(game::ModelSkinDark, true);
+        model.recordFoundationBrush(screen(wipes[i].from), screen(wipes[i].to));
+        const std::vector<uint8_t> aroundTheWipe = bytes(model.foundationLayer().pixels());
+        model.refreshFoundationRender();
+        EXPECT_EQ(bytes(model.foundationLayer().pixels()), aroundTheWipe) << "after wipe " << i;
+    }
+    // Wipes one after another, each blurred around itself only, then all blurred at once.
+    for (const auto& wipe : wipes) model.recordFoundationBrush(screen(wipe.to), screen(wipe.from));
+    const std::vector<uint8_t> wipeByWipe = bytes(model.foundationLayer().pixels());
+    model.refreshFoundationRender();
+    EXPECT_EQ(bytes(model.foundationLayer().pixels()), wipeByWipe);
+}
+
 TEST_F(ModelSpriteTest, PaintOutsideTheShapeButInsideTheRectangleStaysInvisible) {
     ModelSprite& model = makeModel();
     model.refreshRougeClip(0);
