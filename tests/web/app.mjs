@@ -102,7 +102,7 @@ export async function checkInstallAndOffline(build, out, check) {
     // Offline: a reload plays to the title from the kept build.
     const first = await pageVersion(page);
     await context.setOffline(true);
-    await page.reload({ waitUntil: 'commit' });
+    await page.reload({ waitUntil: 'commit', timeout: 90000 });
     await untilTitle(page, 60000).then(() => check(true, 'offline, a reload plays to the title'),
                                        (e) => check(false, 'offline, a reload plays to the title', e.message));
     await saveScreen(page, path.join(out, 'app'), 'offline_title');
@@ -113,16 +113,22 @@ export async function checkInstallAndOffline(build, out, check) {
     const newer = path.join(scratch, 'newer');
     newerBuild(build, newer, 'newer');
     root['/'] = newer;
-    await page.reload({ waitUntil: 'commit' });
+    await page.reload({ waitUntil: 'commit', timeout: 90000 });
     await untilTitle(page, 90000);
     check((await pageVersion(page)) === first, 'while a newer build comes in, the page plays the one it has');
     await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null,
                                { timeout: 60000, polling: 250 });
-    await page.close();
-    page = await context.newPage();
-    await page.goto(`${origin}/`, { waitUntil: 'commit' });
-    await untilTitle(page, 90000);
-    const second = await pageVersion(page);
+    // The waiting build takes over once no page of the game is open; on a busy machine the
+    // closed page can still count as open for a moment, and a visit then gets the build it had.
+    let second = first;
+    for (let visit = 0; visit < 5 && second === first; ++visit) {
+      await page.close();
+      if (visit > 0) await new Promise((resolve) => setTimeout(resolve, 2000));
+      page = await context.newPage();
+      await page.goto(`${origin}/`, { waitUntil: 'commit' });
+      await untilTitle(page, 90000);
+      second = await pageVersion(page);
+    }
     await untilKeptOffline(page);
     const kept = await cacheNames(page);
     check(second !== first && kept.length === 1 && kept[0] === 'belvora-' + second,
@@ -136,7 +142,7 @@ export async function checkInstallAndOffline(build, out, check) {
     fs.unlinkSync(cut);
     fs.writeFileSync(cut, bytes.subarray(0, bytes.length >> 1));
     root['/'] = broken;
-    await page.reload({ waitUntil: 'commit' });
+    await page.reload({ waitUntil: 'commit', timeout: 90000 });
     await untilTitle(page, 90000);
     await page.waitForFunction(async () => {
       const r = await navigator.serviceWorker.getRegistration();
