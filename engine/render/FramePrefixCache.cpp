@@ -239,9 +239,9 @@ bool FramePrefixCache::isPatched(size_t index) const {
 
 bool FramePrefixCache::repeatsOrPatched(size_t index) const { return repeatsPrevious(index) || isPatched(index); }
 
-// A batch that differs from the last frame's may be redrawn over the copy when both versions are
-// drawn everywhere and what changed stays small. Held back, the copy must hold the whole screen;
-// past the copy, it is drawn now and the batches after it may still repeat and join the copy.
+// A batch that differs from the last frame's may be redrawn over the copy when what changed stays
+// small. Held back, the copy must hold the part the opening is drawn in; past the copy, both
+// versions must be drawn everywhere: it is drawn now and the batches after it may still repeat.
 bool FramePrefixCache::patch(size_t index) {
     const bool pastCopy = !holding_ && index >= keptCount_;
     if (index >= previous_.entries.size()) return false;
