@@ -48,6 +48,11 @@ bool bandLeaves(int x0, int y0, int x1, int y1, int width, int height, Viewport&
     return shown.width > 0 && shown.height > 0;
 }
 
+bool contains(const Viewport& outer, const Viewport& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 } // namespace
 
 // Finds the last sprite in draw order that paints a band of the screen from one edge across it
@@ -59,6 +64,7 @@ bool bandLeaves(int x0, int y0, int x1, int y1, int width, int height, Viewport&
 void SceneRenderer::hideWhatAnOpaqueSpriteCovers(Scene& scene, const Rect& visible, PixelSize pixels) {
     if (!drawsChildrenAsTheyStand(scene) || visible.size.width <= 0 || visible.size.height <= 0) {
         lastOccluder_ = nullptr;
+        lastBand_ = nullptr;
         return;
     }
     const float toPixelsX = float(pixels.width) / visible.size.width;
@@ -84,7 +90,13 @@ void SceneRenderer::hideWhatAnOpaqueSpriteCovers(Scene& scene, const Rect& visib
     });
     const void* last = lastOccluder_;
     lastOccluder_ = nullptr;
-    if (!occluder || (!wholeScreen && occluder != last)) return;
+    // A band that grows over the screen (a curtain coming down) hides what it has just covered:
+    // what is shown of the screen below is drawn, or copied, in that part only.
+    const bool growing = occluder && occluder == lastBand_ && shown.width > 0 && !(shown == lastBandShown_) &&
+                         contains(lastBandShown_, shown);
+    lastBand_ = occluder;
+    lastBandShown_ = shown;
+    if (!occluder || (!wholeScreen && occluder != last && !growing)) return;
     renderer_.hideUntil(occluder, shown);
     lastOccluder_ = occluder;
 }

@@ -62,6 +62,8 @@ private:
     bool present_ = true;
     uint64_t frames_ = 0;
     const void* lastOccluder_ = nullptr; ///< the opaque picture the last frame hid under (never read)
+    const void* lastBand_ = nullptr;     ///< the last frame's opaque band, hidden under or not (never read)
+    Viewport lastBandShown_;             ///< what that band left shown
     std::vector<std::string> pendingShots_;
     std::vector<std::pair<std::string, bool>> shots_;
 };

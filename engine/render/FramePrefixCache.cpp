@@ -259,17 +259,22 @@ bool FramePrefixCache::isPatched(size_t index) const {
 
 bool FramePrefixCache::repeatsOrPatched(size_t index) const { return repeatsPrevious(index) || isPatched(index); }
 
-// A batch that differs from the last frame's may be redrawn over the copy when both versions are
-// drawn everywhere and what changed stays small. Held back, the copy must hold the whole screen;
-// past the copy, it is drawn now and the batches after it may still repeat and join the copy.
+// A batch that differs from the last frame's may be redrawn over the copy when what changed stays
+// small. Held back, the copy must hold the part the opening is drawn in; past the copy, both
+// versions must be drawn everywhere: it is drawn now and the batches after it may still repeat.
 bool FramePrefixCache::patch(size_t index) {
-    const bool held = holding_ && index < keptCount_ && keptArea_ == current_.viewport;
     const bool pastCopy = !holding_ && index >= keptCount_;
-    if (!(held || pastCopy) || index >= previous_.entries.size()) return false;
+    if (index >= previous_.entries.size()) return false;
     const Entry& now = current_.entries[index];
     const Entry& before = previous_.entries[index];
-    if (!isEmpty(now.scissor) || !isEmpty(before.scissor) || now.coveredLater || before.coveredLater) return false;
-    const Viewport changed = changedPixels(index);
+    if (now.coveredLater || before.coveredLater) return false;
+    // Held back inside the part of the screen the copy holds (all of it, or the part shown beside
+    // a picture coming over the screen): only what changed inside that part is drawn again.
+    const Viewport shown = isEmpty(now.scissor) ? current_.viewport : now.scissor;
+    const bool held = holding_ && index < keptCount_ && contains(keptArea_, shown) &&
+                      (keptArea_ == current_.viewport || !isEmpty(now.scissor));
+    if (!held && !(pastCopy && isEmpty(now.scissor) && isEmpty(before.scissor))) return false;
+    const Viewport changed = intersection(changedPixels(index), shown);
     std::vector<Viewport> parts = dirtyParts_;
     addPart(parts, changed);
     double area = 0;
@@ -499,11 +504,11 @@ bool FramePrefixCache::copyArea(const Viewport& area) {
 void FramePrefixCache::drawCopyAndNewPart() {
     const Viewport needed = areaOf(keptCount_);
     // Only a copy of the whole screen overwrites every pixel the clear would have set.
-    const bool wholeScreen = needed == current_.viewport && (!patched_.empty() || contains(keptArea_, needed));
+    const bool wholeScreen = needed == current_.viewport && contains(keptArea_, needed);
     if (wholeScreen) clearOwed_ = false;
     else clearColourIfOwed();
-    if (!patched_.empty() && needed == current_.viewport) {
-        drawCopyPatched();
+    if (!patched_.empty() && contains(keptArea_, needed)) {
+        drawCopyPatched(needed);
         return;
     }
     if (patched_.empty() && contains(keptArea_, needed)) {
@@ -527,8 +532,8 @@ void FramePrefixCache::drawCopyAndNewPart() {
 
 // The copy, then the changed rectangle cleared and drawn again by every held batch that reaches
 // it, inside it only; the rectangle then goes into the copy.
-void FramePrefixCache::drawCopyPatched() {
-    drawCopy(current_.viewport);
+void FramePrefixCache::drawCopyPatched(const Viewport& needed) {
+    drawCopy(needed);
     const Color4F& clear = current_.clearColor;
     bool copied = true;
     for (const Viewport& part : dirtyParts_) {
@@ -548,6 +553,7 @@ void FramePrefixCache::drawCopyPatched() {
     // Copied back after all are drawn: each copy waits for the drawing before it to finish.
     for (const Viewport& part : dirtyParts_) copied = copy_ && copyArea(part) && copied;
     if (copied) ++counts_.framesPatched;
+    if (copy_) keptArea_ = needed; // outside it the copy still shows the changed batches as they were
 }
 
 // Adds `part` to the rectangles redrawn one by one: united with each one where that covers fewer

@@ -127,7 +127,7 @@ private:
     bool isPatched(size_t index) const;
     bool repeatsOrPatched(size_t index) const;
     bool patch(size_t index);
-    void drawCopyPatched();
+    void drawCopyPatched(const Viewport& needed);
     static void addPart(std::vector<Viewport>& parts, Viewport part);
     Viewport pixelBounds(const Record& record, size_t index) const;
     DrawBatch batchOf(const Record& record, size_t index) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,40 @@ TEST_F(SceneRendererTest, PicturesHiddenUnderAnOpaqueCurtainAreLeftOutWithoutCha
     // How many frames come from the copy depends on the seed (59 to about 100 seen); what matters
     // is that the copy took part while the pixels stayed the same.
     EXPECT_GT(screen_->renderer().framePrefixCache().counts().framesFromCopy, 30u) << "the copy was hardly used";
+}
+
+// A curtain coming down over a screen whose small figure changes every frame (a blinking eye):
+// the screen below comes from the copy, the figure drawn again over it in the part still shown.
+TEST_F(SceneRendererTest, ACurtainComingDownOverAChangingFigureKeepsTheCopy) {
+    Director::instance().setDesignResolution({256, 256});
+    SceneRenderer inFull(*testsupport::glContext());
+    inFull.renderer().framePrefixCache().setEnabled(false);
+    Scene* scene = Scene::create();
+    scene->addChild(patternSprite(256, 256, 1, true), 0);
+    scene->addChild(patternSprite(256, 256, 7, false), 1);
+    Sprite* eye = patternSprite(30, 20, 2, false);
+    scene->addChild(eye, 2);
+    scene->addChild(patternSprite(256, 256, 8, false), 3); // over the eye: it changes inside the opening
+    Sprite* curtain = patternSprite(256, 300, 4, true);
+    scene->addChild(curtain, 10);
+    const FramePrefixCache& cache = screen_->renderer().framePrefixCache();
+    FramePrefixCache::Counts atStart;
+    for (int frame = 0; frame < 24; ++frame) {
+        eye->setPosition({40 + float(frame % 2) * 3, 30}); // low on the screen: shown until the end
+        const int down = std::max(frame - 4, 0);           // four frames at rest, then 20 coming down
+        curtain->setPosition({0, 256 - float(std::min(down, 20)) * 12.8f});
+        if (frame == 4) atStart = cache.counts();
+        inFull.renderFrame(*scene);
+        const Image expected = inFull.captureScreen();
+        screen_->renderFrame(*scene);
+        const Image actual = screen_->captureScreen();
+        ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
+            << "frame " << frame << " differs";
+    }
+    // The first frame it moves in takes the copy again (the curtain was part of the opening).
+    EXPECT_GE(cache.counts().framesFromCopy, atStart.framesFromCopy + 19) << "frames under the curtain were drawn in full";
+    EXPECT_GE(cache.counts().framesPatched, atStart.framesPatched + 18) << "the copy was not patched under the curtain";
+    EXPECT_LE(cache.counts().copiesTaken, atStart.copiesTaken + 1) << "copies were taken again under the curtain";
 }
 
 } // namespace
