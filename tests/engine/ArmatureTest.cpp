@@ -354,6 +354,25 @@ TEST_F(ArmatureTest, TheCacheCountsUsesAndArmaturesKeepTheirData) {
     EXPECT_TRUE(logs.contains("bad.ExportJson"));
 }
 
+// A picture the armature file names by its full path is not an asset: the bone shows nothing.
+TEST_F(ArmatureTest, ADisplayNamedByAFullPathShowsNothing) {
+    const std::string outside = (std::filesystem::temp_directory_path() /
+                                 ("belvora-armature-outside-" + std::to_string(::getpid()) + ".png"))
+                                    .string();
+    Image picture(4, 4);
+    picture.fill({255, 255, 255, 255});
+    ASSERT_TRUE(picture.saveToFile(outside));
+    ASSERT_TRUE(picture.saveToFile((dir_ / "rig_arm.png").string()));
+    writeFile("rig.ExportJson", rigWith("rig_body.png", outside));
+    LogCapture logs;
+    Armature* armature = rig();
+    std::filesystem::remove(outside);
+    ASSERT_NE(armature, nullptr);
+    EXPECT_NE(dynamic_cast<Sprite*>(armature->bone("arm")->displayNode()), nullptr) << "a picture among the assets shows";
+    EXPECT_EQ(dynamic_cast<Sprite*>(armature->bone("body")->displayNode()), nullptr);
+    EXPECT_TRUE(logs.contains(outside));
+}
+
 TEST_F(ArmatureTest, TheGameArmaturesLoadAndPlay) {
     FileUtils::instance().setAssetRoot(BELVORA_SOURCE_DIR "/assets");
     FileUtils::instance().setSearchPaths({"animations"});
