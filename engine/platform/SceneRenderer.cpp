@@ -48,11 +48,6 @@ bool bandLeaves(int x0, int y0, int x1, int y1, int width, int height, Viewport&
     return shown.width > 0 && shown.height > 0;
 }
 
-bool contains(const Viewport& outer, const Viewport& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 } // namespace
 
 // Finds the last sprite in draw order that paints a band of the screen from one edge across it

@@ -45,11 +45,6 @@ std::vector<FramePrefixCache*>& holdingCaches() {
 
 bool isEmpty(const Viewport& v) { return v.width <= 0 || v.height <= 0; }
 
-bool contains(const Viewport& outer, const Viewport& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 // `whole` less `part` when that is one rectangle: `part` lies inside it, across its whole width
 // or height, along one of its edges. Empty when `part` holds all of it or when it is not.
 Viewport rest(const Viewport& whole, const Viewport& part) {

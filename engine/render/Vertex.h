@@ -23,6 +23,12 @@ struct Viewport {
     constexpr bool operator==(const Viewport&) const = default;
 };
 
+/// Whether `inner` lies wholly inside `outer`.
+constexpr bool contains(const Viewport& outer, const Viewport& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 /// A run of queued vertices: quads (4 a quad) or separate triangles (3 a triangle).
 struct VertexRun {
     bool quads = true;
