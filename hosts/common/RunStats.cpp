@@ -82,7 +82,7 @@ void RunStats::addFrame(double wallMs, double threadCpuMs, unsigned drawCalls, c
         it->longestMs = wallMs;
         it->longestAtFrame = framesRun_;
     }
-    if (wallMs > kSlowFrameMs && slowFramesSeen_++ < kMaxSlowFrames) slowFrames_.push_back({framesRun_, screen, wallMs});
+    if (wallMs > kSlowFrameMs && slowFramesSeen_++ < kMaxSlowFrames) slowFrames_.push_back({framesRun_, screen, wallMs, scriptLine_});
 }
 
 double RunStats::wallMsPercentile(double percentile) const { return nearestRank(wallMs_, percentile); }
@@ -119,7 +119,8 @@ std::string RunStats::screensJson() const {
     json += "  \"slowFramesOver16_7ms\": " + std::to_string(slowFramesSeen_) + ",\n  \"slowFrames\": [";
     for (size_t i = 0; i < slowFrames_.size(); ++i) {
         const SlowFrame& f = slowFrames_[i];
-        std::snprintf(line, sizeof line, "\", \"wallMs\": %.3f}", f.wallMs);
+        if (f.scriptLine > 0) std::snprintf(line, sizeof line, "\", \"wallMs\": %.3f, \"line\": %d}", f.wallMs, f.scriptLine);
+        else std::snprintf(line, sizeof line, "\", \"wallMs\": %.3f}", f.wallMs);
         json += std::string(i ? "," : "") + "\n    {\"frame\": " + std::to_string(f.frame) + ", \"screen\": \"" +
                 jsonEscaped(f.screen) + line;
     }

@@ -31,6 +31,9 @@ public:
     /// One frame run, drawn or not (with drawing only for shots, most frames are not measured).
     void countFrameRun() { ++framesRun_; }
     size_t framesRun() const { return framesRun_; }
+    /// The script line being played (0: none): slow frames are listed with it, to tell which
+    /// command they follow.
+    void setScriptLine(int line) { scriptLine_ = line; }
     /// Texture bytes alive at their peak.
     void setTexturePeakBytes(size_t bytes) { texturePeak_ = bytes; }
     /// Frames that drew their unchanged opening from the renderer's copy, and copies taken.
@@ -51,8 +54,8 @@ public:
     /// {"frames" (measured), "framesRun" (all), "wallMsPerFrame": {"median", "p99"}, "gameThreadCpuMsPerFrame": {"median",
     ///  "p99"}, "drawCallsPerFrame": {"median", "max"}, "textureBytesPeak", "framesFromCopy", "copiesTaken",
     ///  "screens": [{"screen", "frames", "wallMsP99", "wallMsLongest", "longestAtFrame"}] (in the order
-    ///  first shown), "slowFrames": [{"frame", "screen", "wallMs"}] (the first kMaxSlowFrames over
-    ///  kSlowFrameMs; "frame" counts every frame run from 0, so frame / 60 is the script's second),
+    ///  first shown), "slowFrames": [{"frame", "screen", "wallMs", "line" (when a script plays)}] (the first
+    ///  kMaxSlowFrames over kSlowFrameMs; "frame" counts every frame run from 0, so frame / 60 is the script's second),
     ///  "shotFrames" (frames left out of those two)}.
     std::string toJson() const;
 
@@ -70,6 +73,7 @@ private:
         size_t frame;
         std::string screen;
         double wallMs;
+        int scriptLine;
     };
     std::string screensJson() const;
 
@@ -81,6 +85,7 @@ private:
     std::vector<unsigned> drawCalls_;
     size_t texturePeak_ = 0;
     size_t framesRun_ = 0;
+    int scriptLine_ = 0;
     unsigned framesFromCopy_ = 0, copiesTaken_ = 0;
 };
 

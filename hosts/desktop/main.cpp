@@ -255,6 +255,7 @@ private:
             if (player) {
                 player->beforeFrame();
                 if (quit_ || player->finished()) break;
+                stats_.setScriptLine(player->currentLine());
             }
             const auto now = std::chrono::steady_clock::now();
             const float hostDt = scripted_ || options_.headless ? float(hosts::kFixedFrameSeconds)

@@ -208,7 +208,8 @@ TEST(RunnerStats, FiguresPerScreenAndSlowFramesLeaveShotsOut) {
     run(40, "title", true);                               // a shot: frame 100
     run(17, "title + curtain");                           // frame 101
     run(3, "start");
-    run(20, "start");                                     // frame 103
+    stats.setScriptLine(7);
+    run(20, "start");                                     // frame 103, at line 7
     EXPECT_EQ(stats.frames(), 104u);
     EXPECT_EQ(stats.wallMsPercentile(100), 40) << "the shot still counts for the whole run";
     const std::string json = stats.toJson();
@@ -220,7 +221,7 @@ TEST(RunnerStats, FiguresPerScreenAndSlowFramesLeaveShotsOut) {
           "{\"screen\": \"start\", \"frames\": 2, \"wallMsP99\": 20.000, \"wallMsLongest\": 20.000, "
           "\"longestAtFrame\": 103}",
           "\"slowFramesOver16_7ms\": 2", "{\"frame\": 101, \"screen\": \"title + curtain\", \"wallMs\": 17.000}",
-          "{\"frame\": 103, \"screen\": \"start\", \"wallMs\": 20.000}", "\"shotFrames\": 1"})
+          "{\"frame\": 103, \"screen\": \"start\", \"wallMs\": 20.000, \"line\": 7}", "\"shotFrames\": 1"})
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
     EXPECT_EQ(json.find("\"wallMs\": 40.000"), std::string::npos) << "a shot's frame is no slow frame";
 }
