@@ -185,20 +185,36 @@ engine::RenderTexture* GradeLayer::drawScreenSized(engine::Node* subject) {
     return canvas;
 }
 
-void GradeLayer::setModelImg(ModelSprite* model) {
-    if (!popupBg_) return;
-    const std::string targetName = printfName(TargetLayer::kTargetPicturePattern, level_);
+std::vector<std::string> GradeLayer::pictureNames(int level, int stars) {
+    std::vector<std::string> names = {"gl_bg.png",
+                                      "gl_bg_bottom.png",
+                                      localizedPicture(stars >= 1 ? "gl_win.png" : "gl_lose.png"),
+                                      localizedPicture("gl_contrast.png"),
+                                      "gl_retry.png",
+                                      "gl_exit.png",
+                                      printfName(TargetLayer::kTargetPicturePattern, level)};
+    for (int i = 0; i < std::min(stars, kMaxStars); ++i) names.push_back(printfName("gl_star%d.png", i));
+    return names;
+}
+
+engine::RenderTexture* GradeLayer::drawTargetThumbnail(int level) {
+    const std::string targetName = printfName(TargetLayer::kTargetPicturePattern, level);
     engine::Sprite* target = engine::Sprite::create(targetName);
-    if (target && target->contentSize().height > 0) {
-        target->setScale(MultiResolutionSupport::kDesignHeight / target->contentSize().height);
-        targetThumbnail_ = drawScreenSized(target);
-        if (targetThumbnail_) {
-            targetThumbnail_->setPosition(kThumbnailCorner + engine::Vec2{kTargetThumbnailRight, 0});
-            popupBg_->addChild(targetThumbnail_, kThumbnailZ);
-        }
-    } else {
-        engine::log("GradeLayer: level %d has no target picture '%s'; only the player's look is shown", level_,
+    if (!target || target->contentSize().height <= 0) {
+        engine::log("GradeLayer: level %d has no target picture '%s'; only the player's look is shown", level,
                     targetName.c_str());
+        return nullptr;
+    }
+    target->setScale(MultiResolutionSupport::kDesignHeight / target->contentSize().height);
+    return drawScreenSized(target);
+}
+
+void GradeLayer::setModelImg(ModelSprite* model, engine::RenderTexture* target) {
+    if (!popupBg_) return;
+    targetThumbnail_ = target ? target : drawTargetThumbnail(level_);
+    if (targetThumbnail_) {
+        targetThumbnail_->setPosition(kThumbnailCorner + engine::Vec2{kTargetThumbnailRight, 0});
+        popupBg_->addChild(targetThumbnail_, kThumbnailZ);
     }
 
     if (!model) return;

@@ -2,6 +2,8 @@
 // The grading pop-up at the end of a copy-mode level: a win or lose title, the target look beside
 // the player's, the stars she earned flying in, a closing voice line, and retry and exit buttons.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/nodes/LayerColor.h"
 
@@ -42,10 +44,18 @@ public:
     /// False when a picture of the body or its buttons cannot be made.
     virtual bool initWithStars(int level, int stars);
 
-    /// Draws the level's target picture and `model` (bottom-centred, eyes open) into two
-    /// screen-sized canvases and shows them shrunk side by side. A missing target picture is
-    /// logged and its thumbnail left out. The model keeps its place.
-    void setModelImg(ModelSprite* model);
+    /// The pictures the pop-up of `level` with `stars` shows (body, title, buttons, stars and the
+    /// level's target picture), for loading them ahead of it.
+    static std::vector<std::string> pictureNames(int level, int stars);
+    /// The level's target picture drawn into a screen-sized canvas, shrunk to thumbnail width
+    /// (what `setModelImg` shows), or null (logged) when the level has no target picture.
+    static engine::RenderTexture* drawTargetThumbnail(int level);
+
+    /// Draws `model` (bottom-centred, eyes open) into a screen-sized canvas and shows it shrunk
+    /// beside the level's target thumbnail: `target` when drawn ahead by `drawTargetThumbnail`,
+    /// else drawn here. A missing target picture is logged and its thumbnail left out. The
+    /// model keeps its place.
+    void setModelImg(ModelSprite* model, engine::RenderTexture* target = nullptr);
 
     /// The retry button: leaves for the level again.
     void retryEvent();
@@ -89,7 +99,7 @@ protected:
 private:
     bool buildBody();
     void leaveFor(engine::Layer* next);
-    engine::RenderTexture* drawScreenSized(engine::Node* subject);
+    static engine::RenderTexture* drawScreenSized(engine::Node* subject);
 
     int stars_ = 0;
     int level_ = 0;

@@ -65,6 +65,15 @@ std::string writableFileName(const std::string& path) {
 
 } // namespace
 
+std::vector<std::string> ShareMenu::pictureNames() {
+    return {"sharem_bg.png",
+            localizedPicture("sharem_logo_vip.png"),
+            "sharem_close.png",
+            localizedPicture("sharem_app.png"),
+            localizedPicture("sharem_app_sel.png"),
+            localizedPicture("sharem_show.png")};
+}
+
 ShareMenu* ShareMenu::create(engine::Sprite* image) {
     return engine::createWith(new ShareMenu, [image](ShareMenu* menu) { return menu->initWithSharedImage(image); });
 }

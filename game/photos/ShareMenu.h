@@ -1,6 +1,7 @@
 #pragma once
 // The pop-up that shows a captured look and saves it into the game's photo wall.
 #include <string>
+#include <vector>
 
 #include "engine/nodes/LayerColor.h"
 
@@ -43,6 +44,9 @@ public:
     /// cannot be built. The creator sets the delegate and adds the pop-up.
     static ShareMenu* create(engine::Sprite* image);
     ~ShareMenu() override;
+
+    /// The pictures the pop-up shows around the captured one, for loading them ahead of it.
+    static std::vector<std::string> pictureNames();
 
     /// Builds the pop-up around `image` and starts its opening; false when a part is missing.
     bool initWithSharedImage(engine::Sprite* image);

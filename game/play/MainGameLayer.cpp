@@ -200,7 +200,23 @@ void MainGameLayer::levelCompleted() {
     model_->showExpression(stars_ >= 3 ? ModelExpression::BigSmile : ModelExpression::Smile);
     storeBestStars();
     playRatingVoices();
+    // The pop-up's pictures and its target thumbnail are made in the quiet frames before it
+    // opens; its own frame draws only the player's thumbnail.
+    gradePictures_.start(GradeLayer::pictureNames(levelIdx_, stars_));
+    preloadOverFrames(gradePictures_, "preloadGrading");
     scheduleOnce("showResult", [this](float) { showResult(); }, kGradeDelay);
+}
+
+void MainGameLayer::preloadOverFrames(PicturePreloader& pictures, const std::string& key) {
+    schedule(key, [this, &pictures, key](float) {
+        if (pictures.step()) return;
+        unschedule(key);
+        if (&pictures == &gradePictures_) scheduleOnce("prepareGrading", [this](float) { prepareGrading(); }, 0);
+    });
+}
+
+void MainGameLayer::prepareGrading() {
+    if (!gradeTarget_) gradeTarget_ = GradeLayer::drawTargetThumbnail(levelIdx_);
 }
 
 void MainGameLayer::storeBestStars() {
@@ -217,13 +233,17 @@ void MainGameLayer::playRatingVoices() {
 }
 
 void MainGameLayer::showResult() {
+    unschedule("preloadGrading");
+    unschedule("prepareGrading");
     GradeLayer* grade = GradeLayer::createWithStars(levelIdx_, stars_);
     if (grade) {
-        grade->setModelImg(model_);
+        grade->setModelImg(model_, gradeTarget_.get());
         addChild(grade, kGradeZ);
     } else {
         engine::log("MainGameLayer: the grading pop-up of level %d could not be built", levelIdx_);
     }
+    gradeTarget_ = nullptr;
+    gradePictures_.release();
     scheduleOnce("showResultActionEnd", [this](float) { showResultActionEnd(); }, kGradeBusySeconds);
 }
 
@@ -365,11 +385,25 @@ engine::Sprite* MainGameLayer::captureScene() {
     return picture;
 }
 
+void MainGameLayer::callBackForCameraFlash() {
+    sharePictures_.start(ShareMenu::pictureNames());
+    preloadOverFrames(sharePictures_, "preloadShareMenu");
+}
+
 void MainGameLayer::callBackForCamera() {
+    photo_ = captureScene();
+    if (!photo_) engine::log("MainGameLayer: the scene could not be captured");
+    photoPending_ = true;
+    scheduleOnce("openShareMenu", [this](float) { openShareMenuWithPhoto(); }, 0);
+}
+
+void MainGameLayer::openShareMenuWithPhoto() {
+    unschedule("preloadShareMenu");
+    photoPending_ = false;
     showMenus(false);
-    engine::Sprite* picture = captureScene();
-    if (!picture) engine::log("MainGameLayer: the scene could not be captured");
-    openShareMenu(picture);
+    engine::RefPtr<engine::Sprite> picture = std::move(photo_);
+    openShareMenu(picture.get());
+    sharePictures_.release();
 }
 
 void MainGameLayer::callBackForMagicOK(engine::Sprite* sprite) { openShareMenu(sprite); }
@@ -418,7 +452,7 @@ ShareMenu* MainGameLayer::shareMenu() const {
 }
 
 bool MainGameLayer::isPopUpOpen() const {
-    if (shareMenu()) return true;
+    if (photoPending_ || shareMenu()) return true;
     for (engine::Node* child : sideMenu_->children())
         if (dynamic_cast<InfoDialog*>(child)) return true;
     return false;

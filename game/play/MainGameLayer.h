@@ -5,11 +5,13 @@
 #include "game/app/BuiltAhead.h"
 #include "game/levels/OutputConfirmDelegate.h"
 #include "game/model/ModelSprite.h"
+#include "game/photos/PicturePreloader.h"
 #include "game/photos/ShareMenu.h"
 #include "game/screens/MainMenuDelegate.h"
 
 namespace engine {
 class Menu;
+class RenderTexture;
 class Scene;
 class Sprite;
 }
@@ -120,7 +122,10 @@ public:
     // MainMenuDelegate
     /// Leaves for the start screen through a loading layer (once).
     void callBackForHome() override;
-    /// Captures the scene and opens the share pop-up with the picture.
+    /// The camera flash has begun: the share pop-up's pictures start loading.
+    void callBackForCameraFlash() override;
+    /// Captures the scene; the next frame hides the menus and opens the share pop-up with the
+    /// picture (drawing the photo and the scene without its menus fall in two frames).
     void callBackForCamera() override;
     /// Opens the share pop-up with a picture the camera brought.
     void callBackForMagicOK(engine::Sprite* sprite) override;
@@ -167,6 +172,11 @@ private:
     void setUpCopyMode();
     void playMusic();
     void openShareMenu(engine::Sprite* picture);
+    void openShareMenuWithPhoto();
+    /// Makes one picture of `pictures` a texture each frame under the schedule `key`.
+    void preloadOverFrames(PicturePreloader& pictures, const std::string& key);
+    /// Draws the target thumbnail of the grading pop-up once its pictures are loaded.
+    void prepareGrading();
     void showMenus(bool show);
     bool isPopUpOpen() const;
     bool isTargetPanelBusy() const;
@@ -186,6 +196,11 @@ private:
     TargetLayer* targetPanel_ = nullptr;     // child in copy mode, else null
     engine::Menu* doneMenu_ = nullptr;       // child
     SoundMenuItem* doneButton_ = nullptr;    // in the done menu
+    PicturePreloader sharePictures_;            // the share pop-up's, from the camera flash on
+    PicturePreloader gradePictures_;            // the grading pop-up's, from the done button on
+    engine::RefPtr<engine::Sprite> photo_;      // taken, until the next frame's share pop-up holds it
+    bool photoPending_ = false;                 // a photo is taken and its pop-up opens next frame
+    engine::RefPtr<engine::RenderTexture> gradeTarget_; // drawn ahead for the grading pop-up
     int stars_ = 0;
     bool leaving_ = false;
     bool graded_ = false;

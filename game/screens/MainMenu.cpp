@@ -146,6 +146,7 @@ void MainMenu::gotoCamera(engine::Ref*) {
         scheduleOnce("cameraWithoutFlash", [this](float) { callCameraDelegate(); }, kFlashSeconds);
     }
     VXAudio::sound.play("Common:camera");
+    if (delegate_) delegate_->callBackForCameraFlash();
 }
 
 void MainMenu::callCameraDelegate() {

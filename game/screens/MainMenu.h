@@ -48,7 +48,8 @@ public:
     /// The sound button's action: flips the music and the effect mute switches each.
     void soundOnOffSwitch(engine::Ref* sender);
     /// The camera button's action (also the tool bar's camera tool): a 0.5 s flash with
-    /// "Common:camera", then the delegate's callBackForCamera.
+    /// "Common:camera" (the delegate's callBackForCameraFlash), then the delegate's
+    /// callBackForCamera.
     void gotoCamera(engine::Ref* sender);
     /// The rate button's action: opens the info pop-up on this layer.
     void gotoRate(engine::Ref* sender);

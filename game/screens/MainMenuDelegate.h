@@ -17,6 +17,8 @@ public:
     virtual void callBackForHome() {}
     /// The menu began to unfold.
     virtual void callBackForOpened() {}
+    /// The camera flash has begun; the picture is captured when it has faded out.
+    virtual void callBackForCameraFlash() {}
     /// The camera flash has faded out: time to capture the picture.
     virtual void callBackForCamera() {}
     /// Asked for a picture to hand to the camera; no picture by default.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/RenderTexture.h"
+#include "engine/render/Image.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -274,6 +276,42 @@ TEST_F(GradeLayerTest, ThumbnailsShowTargetAndModelBottomCentredAndLeaveTheModel
     EXPECT_EQ(other->targetThumbnail(), nullptr);
     EXPECT_NE(other->playerThumbnail(), nullptr);
     EXPECT_TRUE(logged("tl_tar_40.png"));
+}
+
+// The play scene loads the pop-up's pictures and draws its target thumbnail in the frames before
+// it opens: the names cover every picture the pop-up and its stars show, and the thumbnail
+// drawn ahead is the one the pop-up would draw.
+TEST_F(GradeLayerTest, WhatIsMadeAheadIsWhatThePopUpShows) {
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    for (int stars : {0, 3}) {
+        SCOPED_TRACE(stars);
+        const std::vector<std::string> names = GradeLayer::pictureNames(0, stars);
+        cache.startRecording();
+        GradeLayer* popup = open(stars);
+        ASSERT_NE(popup, nullptr);
+        popup->setModelImg(nullptr);
+        runFor(2.5); // the stars have flown in
+        for (const std::string& name : cache.stopRecording()) {
+            if (name.rfind("gl_", 0) != 0 && name.rfind("tl_tar_", 0) != 0) continue; // particles
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        }
+        popup->removeFromParent();
+    }
+
+    engine::RefPtr<engine::RenderTexture> ahead(GradeLayer::drawTargetThumbnail(0));
+    ASSERT_NE(ahead.get(), nullptr);
+    GradeLayer* drawnAhead = open(1);
+    drawnAhead->setModelImg(nullptr, ahead.get());
+    GradeLayer* drawnHere = open(1);
+    drawnHere->setModelImg(nullptr);
+    ASSERT_EQ(drawnAhead->targetThumbnail(), ahead.get());
+    ASSERT_NE(drawnHere->targetThumbnail(), nullptr);
+    EXPECT_EQ(ahead->position(), drawnHere->targetThumbnail()->position());
+    EXPECT_EQ(ahead->scale(), drawnHere->targetThumbnail()->scale());
+    const engine::Image a = ahead->newImage(), b = drawnHere->targetThumbnail()->newImage();
+    ASSERT_EQ(a.byteSize(), b.byteSize());
+    EXPECT_TRUE(std::equal(a.data(), a.data() + a.byteSize(), b.data()));
+    EXPECT_EQ(GradeLayer::drawTargetThumbnail(40), nullptr) << "no target picture for that level";
 }
 
 // A tall phone's thumbnails are drawn in the 9:16 picture, so both looks sit in their windows

@@ -181,6 +181,11 @@ TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBr
     layer->toolsView()->setCameraAllowed(false); // as the bar's camera tool leaves it
 
     layer->callBackForCamera();
+    // The photo is drawn in this frame, the pop-up opens in the next, and the back key waits.
+    EXPECT_EQ(layer->shareMenu(), nullptr);
+    engine::Director::instance().dispatchBackKey();
+    EXPECT_FALSE(layer->isLeaving());
+    runFor(1.0 / 60);
     EXPECT_FALSE(layer->sideMenu()->isVisible());
     EXPECT_FALSE(layer->doneMenu()->isVisible());
     game::ShareMenu* share = layer->shareMenu();
@@ -259,6 +264,7 @@ TEST_F(MainGameLayerTest, APhotoTakenOnATallPhoneIsTheOneA916PhoneTakes) {
         layer->callBackForCamera();
         EXPECT_EQ(layer->border()->texture(), engine::TextureCache::instance().addImage(borderPicture))
             << "the screen keeps its own border after the capture";
+        runFor(1.0 / 60);
         engine::Sprite* picture = layer->shareMenu() ? layer->shareMenu()->sharedImage() : nullptr;
         if (!picture) return engine::Image();
         EXPECT_EQ(picture->contentSize(), (engine::Size{648, 1152}));

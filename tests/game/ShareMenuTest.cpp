@@ -31,7 +31,9 @@
 #include "game/audio/VXAudio.h"
 #include "game/bridge/JNICommon.h"
 #include "game/bridge/QVUtils.h"
+#include "engine/render/TextureCache.h"
 #include "game/photos/PictureLocalHandle.h"
+#include "game/photos/PicturePreloader.h"
 #include "game/photos/ShareMenu.h"
 #include "game/screens/SoundMenuItem.h"
 #include "support/GameTest.h"
@@ -176,6 +178,32 @@ protected:
     Screen* screen_ = nullptr;
     int underTaps_ = 0;
 };
+
+// The camera flash loads the pop-up's pictures ahead, one texture a frame; the pop-up then
+// loads none of its own, and a purge in between drops none of them.
+TEST_F(ShareMenuTest, ItsPicturesAreLoadedAheadOneAFrameAndKeptUntilTheyAreShown) {
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    cache.removeUnusedTextures();
+    const std::vector<std::string> names = ShareMenu::pictureNames();
+    game::PicturePreloader pictures;
+    pictures.start(names);
+    size_t steps = 0;
+    for (size_t before = cache.textureCount(); pictures.step(); before = cache.textureCount()) {
+        EXPECT_LE(cache.textureCount(), before + 1) << "one texture a frame";
+        ASSERT_LT(++steps, 2 * names.size());
+    }
+    EXPECT_TRUE(pictures.done());
+    cache.removeUnusedTextures();
+    for (const std::string& name : names) EXPECT_NE(cache.textureForKey(name), nullptr) << name;
+
+    cache.startRecording();
+    const size_t cached = cache.textureCount();
+    ASSERT_NE(open(), nullptr);
+    pictures.release();
+    for (const std::string& name : cache.stopRecording())
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " was not loaded ahead";
+    EXPECT_EQ(cache.textureCount(), cached) << "the pop-up loaded nothing of its own";
+}
 
 TEST_F(ShareMenuTest, OpensOverSilencedSoundsAndLaysOutPictureCardLogoAndButtons) {
     game::VXAudio::sound.play("Common:button02"); // a sound still running
