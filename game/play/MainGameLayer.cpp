@@ -212,6 +212,7 @@ void MainGameLayer::preloadOverFrames(PicturePreloader& pictures, const std::str
         if (pictures.step()) return;
         unschedule(key);
         if (&pictures == &gradePictures_) scheduleOnce("prepareGrading", [this](float) { prepareGrading(); }, 0);
+        if (&pictures == &sharePictures_) scheduleOnce("drawPhotoAhead", [this](float) { drawPhotoAhead(); }, 0);
     });
 }
 
@@ -341,14 +342,13 @@ void MainGameLayer::callBackForHome() {
     loading->setCurrentAndNextLayer(this, new StartLayer(false));
 }
 
-engine::Sprite* MainGameLayer::captureScene() {
-    // The photo holds the design area's visible part: on a phone taller than 9:16 the same
-    // picture a 9:16 phone takes, with the border in its design height.
-    const engine::Rect area = MultiResolutionSupport::designVisibleRect();
-    engine::RenderTexture* canvas =
-        engine::RenderTexture::create(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
-    if (!canvas) return nullptr;
+// The photo holds the design area's visible part: on a phone taller than 9:16 the same picture
+// a 9:16 phone takes, with the border in its design height.
+engine::Rect MainGameLayer::photoArea() { return MultiResolutionSupport::designVisibleRect(); }
 
+engine::Sprite* MainGameLayer::captureScene() {
+    const engine::Rect area = photoArea();
+    const int width = static_cast<int>(area.size.width), height = static_cast<int>(area.size.height);
     const engine::Vec2 backgroundAt = background_->position();
     const float backgroundScale = background_->scale();
     const engine::Vec2 borderAt = border_->position();
@@ -359,16 +359,29 @@ engine::Sprite* MainGameLayer::captureScene() {
 
     engine::Renderer& renderer = engine::RenderTexture::renderer();
     model_->poseForCapture();
-    canvas->beginWithClear(0, 0, 0, 0);
     background_->setPosition(canvasCentre);
     background_->setScale(1);
-    background_->visit(renderer, engine::AffineTransform::identity());
     model_->setPosition(modelAt - area.origin);
-    model_->visit(renderer, engine::AffineTransform::identity());
-    border_->setPosition(canvasCentre);
-    if (borderNumber > 0) PlayBorder::show(border_, borderNumber, MultiResolutionSupport::kDesignHeight);
-    border_->visit(renderer, engine::AffineTransform::identity());
-    canvas->end();
+    // The bottom of the photo may have been drawn during the flash; the rest is drawn over it.
+    size_t drawnAhead = 0;
+    engine::RenderTexture* canvas = photoAhead_.take(background_, model_, drawnAhead);
+    if (canvas && canvas->contentSize() == engine::Size{float(width), float(height)}) {
+        canvas->begin();
+    } else {
+        drawnAhead = 0;
+        canvas = engine::RenderTexture::create(width, height);
+        if (canvas) {
+            canvas->beginWithClear(0, 0, 0, 0);
+            background_->visit(renderer, engine::AffineTransform::identity());
+        }
+    }
+    if (canvas) {
+        PhotoAhead::visitFigureRest(model_, drawnAhead);
+        border_->setPosition(canvasCentre);
+        if (borderNumber > 0) PlayBorder::show(border_, borderNumber, MultiResolutionSupport::kDesignHeight);
+        border_->visit(renderer, engine::AffineTransform::identity());
+        canvas->end();
+    }
     model_->endCapturePose();
 
     background_->setPosition(backgroundAt);
@@ -376,6 +389,7 @@ engine::Sprite* MainGameLayer::captureScene() {
     border_->setPosition(borderAt);
     if (borderNumber > 0) PlayBorder::show(border_, borderNumber, visibleHeight);
     model_->setPosition(modelAt);
+    if (!canvas) return nullptr;
 
     engine::Texture2D* texture = canvas->texture();
     engine::Sprite* picture = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
@@ -385,20 +399,48 @@ engine::Sprite* MainGameLayer::captureScene() {
     return picture;
 }
 
+// One part a frame, placed as the photo places it: the background, then the figure's bottom.
+void MainGameLayer::drawPhotoAhead() {
+    const engine::Rect area = photoArea();
+    if (!photoAhead_.hasCanvas()) {
+        const engine::Vec2 backgroundAt = background_->position();
+        const float backgroundScale = background_->scale();
+        background_->setPosition({area.size.width / 2, area.size.height / 2});
+        background_->setScale(1);
+        photoAhead_.drawBackground(static_cast<int>(area.size.width), static_cast<int>(area.size.height), background_);
+        background_->setPosition(backgroundAt);
+        background_->setScale(backgroundScale);
+        if (photoAhead_.hasCanvas()) scheduleOnce("drawPhotoAhead", [this](float) { drawPhotoAhead(); }, 0);
+        return;
+    }
+    const engine::Vec2 modelAt = model_->position();
+    model_->setPosition(modelAt - area.origin);
+    photoAhead_.drawFigureBottom(model_);
+    model_->setPosition(modelAt);
+}
+
 void MainGameLayer::callBackForCameraFlash() {
+    photoAhead_.drop();
     sharePictures_.start(ShareMenu::pictureNames());
     preloadOverFrames(sharePictures_, "preloadShareMenu");
 }
 
 void MainGameLayer::callBackForCamera() {
+    unschedule("drawPhotoAhead");
     photo_ = captureScene();
     if (!photo_) engine::log("MainGameLayer: the scene could not be captured");
     photoPending_ = true;
-    scheduleOnce("openShareMenu", [this](float) { openShareMenuWithPhoto(); }, 0);
+    // Three frames, each drawing one screenful: the photo, the scene without its menus (a new
+    // copy of it), and the pop-up over that copy.
+    scheduleOnce("hideMenusForPhoto", [this](float) {
+        showMenus(false);
+        scheduleOnce("openShareMenu", [this](float) { openShareMenuWithPhoto(); }, 0);
+    }, 0);
 }
 
 void MainGameLayer::openShareMenuWithPhoto() {
     unschedule("preloadShareMenu");
+    unschedule("drawPhotoAhead");
     photoPending_ = false;
     showMenus(false);
     engine::RefPtr<engine::Sprite> picture = std::move(photo_);

@@ -5,6 +5,7 @@
 #include "game/app/BuiltAhead.h"
 #include "game/levels/OutputConfirmDelegate.h"
 #include "game/model/ModelSprite.h"
+#include "game/photos/PhotoAhead.h"
 #include "game/photos/PicturePreloader.h"
 #include "game/photos/ShareMenu.h"
 #include "game/screens/MainMenuDelegate.h"
@@ -165,6 +166,8 @@ public:
     /// The open share pop-up among the children, or null.
     ShareMenu* shareMenu() const;
     bool isLeaving() const { return leaving_; }
+    /// The photo's bottom drawn during the camera flash.
+    const PhotoAhead& photoAhead() const { return photoAhead_; }
 
 private:
     bool buildDoneButton();
@@ -175,6 +178,9 @@ private:
     void openShareMenuWithPhoto();
     /// Makes one picture of `pictures` a texture each frame under the schedule `key`.
     void preloadOverFrames(PicturePreloader& pictures, const std::string& key);
+    /// Draws a part of the photo's bottom during the camera flash (see PhotoAhead).
+    void drawPhotoAhead();
+    static engine::Rect photoArea();
     /// Draws the target thumbnail of the grading pop-up once its pictures are loaded.
     void prepareGrading();
     void showMenus(bool show);
@@ -198,6 +204,7 @@ private:
     SoundMenuItem* doneButton_ = nullptr;    // in the done menu
     PicturePreloader sharePictures_;            // the share pop-up's, from the camera flash on
     PicturePreloader gradePictures_;            // the grading pop-up's, from the done button on
+    PhotoAhead photoAhead_;                     // the photo's bottom, drawn during the flash
     engine::RefPtr<engine::Sprite> photo_;      // taken, until the next frame's share pop-up holds it
     bool photoPending_ = false;                 // a photo is taken and its pop-up opens next frame
     engine::RefPtr<engine::RenderTexture> gradeTarget_; // drawn ahead for the grading pop-up

@@ -181,10 +181,14 @@ TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBr
     layer->toolsView()->setCameraAllowed(false); // as the bar's camera tool leaves it
 
     layer->callBackForCamera();
-    // The photo is drawn in this frame, the pop-up opens in the next, and the back key waits.
+    // The photo is drawn in this frame, the menus go in the next, the pop-up opens in the one
+    // after, and the back key waits for it.
     EXPECT_EQ(layer->shareMenu(), nullptr);
     engine::Director::instance().dispatchBackKey();
     EXPECT_FALSE(layer->isLeaving());
+    runFor(1.0 / 60);
+    EXPECT_FALSE(layer->sideMenu()->isVisible());
+    EXPECT_EQ(layer->shareMenu(), nullptr);
     runFor(1.0 / 60);
     EXPECT_FALSE(layer->sideMenu()->isVisible());
     EXPECT_FALSE(layer->doneMenu()->isVisible());
@@ -244,6 +248,44 @@ TEST_F(MainGameLayerTest, TheCameraCapturesTheSceneIntoTheSharePopUpAndClosingBr
     EXPECT_EQ(layer->shareMenu(), nullptr);
 }
 
+// The flash draws the bottom of the photo ahead (the background, the figure's own picture and the
+// plain pictures above it); the photo drawn over that is the one drawn at once, pixel for pixel,
+// and a change to what was drawn ahead after it was drawn makes the capture draw it all again.
+TEST_F(MainGameLayerTest, APhotoWhoseBottomWasDrawnDuringTheFlashIsThePhotoDrawnAtOnce) {
+    MainGameLayer* layer = startFreeMode();
+    ASSERT_NE(layer, nullptr);
+    runFor(0.5);
+    engine::RefPtr<engine::RenderTexture> readBack(engine::RenderTexture::create(768, 1152));
+    auto pixelsOf = [&](engine::Sprite* picture) {
+        readBack->beginWithClear(0, 0, 0, 0);
+        picture->setPosition({384, 576});
+        picture->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+        readBack->end();
+        const engine::Image image = readBack->newImage();
+        return std::vector<uint8_t>(image.data(), image.data() + image.byteSize());
+    };
+    auto drawnAhead = [&] {
+        layer->callBackForCameraFlash();
+        runFor(0.3);
+        return layer->photoAhead().hasFigureBottom();
+    };
+    ASSERT_FALSE(layer->model()->children().empty());
+    auto* lowest = dynamic_cast<engine::Sprite*>(layer->model()->children().front());
+    ASSERT_NE(lowest, nullptr);
+
+    for (bool changeAfterwards : {false, true}) {
+        SCOPED_TRACE(changeAfterwards ? "changed after the flash drew it" : "unchanged");
+        ASSERT_TRUE(drawnAhead());
+        if (changeAfterwards) lowest->setColor({250, 120, 120});
+        engine::RefPtr<engine::Sprite> overAhead(layer->captureScene());
+        EXPECT_FALSE(layer->photoAhead().hasCanvas()) << "the capture took it";
+        engine::RefPtr<engine::Sprite> atOnce(layer->captureScene());
+        ASSERT_NE(overAhead.get(), nullptr);
+        ASSERT_NE(atOnce.get(), nullptr);
+        EXPECT_TRUE(pixelsOf(overAhead.get()) == pixelsOf(atOnce.get()));
+    }
+}
+
 // A tall phone shows the border in its tall picture, reaching the visible top and bottom, but
 // its photo is the one a 9:16 phone takes: the same size, princess and border, pixel for pixel.
 TEST_F(MainGameLayerTest, APhotoTakenOnATallPhoneIsTheOneA916PhoneTakes) {
@@ -264,7 +306,7 @@ TEST_F(MainGameLayerTest, APhotoTakenOnATallPhoneIsTheOneA916PhoneTakes) {
         layer->callBackForCamera();
         EXPECT_EQ(layer->border()->texture(), engine::TextureCache::instance().addImage(borderPicture))
             << "the screen keeps its own border after the capture";
-        runFor(1.0 / 60);
+        runFor(2.0 / 60);
         engine::Sprite* picture = layer->shareMenu() ? layer->shareMenu()->sharedImage() : nullptr;
         if (!picture) return engine::Image();
         EXPECT_EQ(picture->contentSize(), (engine::Size{648, 1152}));
