@@ -23,6 +23,7 @@
 #include "game/levels/LevelPresentation.h"
 #include "game/levels/TargetLayer.h"
 #include "game/model/ModelSprite.h"
+#include "game/photos/PhotoAhead.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
 
@@ -177,8 +178,7 @@ engine::RenderTexture* GradeLayer::drawScreenSized(engine::Node* subject) {
         engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (!canvas) return nullptr;
     canvas->beginWithClear(0, 0, 0, 0);
-    subject->setAnchorPoint({0.5f, 0});
-    subject->setPosition({visible.width / 2, 0});
+    placeForThumbnail(subject);
     subject->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
     canvas->end();
     canvas->setScale(kThumbnailWidth / visible.width);
@@ -209,7 +209,45 @@ engine::RenderTexture* GradeLayer::drawTargetThumbnail(int level) {
     return drawScreenSized(target);
 }
 
-void GradeLayer::setModelImg(ModelSprite* model, engine::RenderTexture* target) {
+// Bottom-centred in the design area's visible part, as drawScreenSized draws.
+void GradeLayer::placeForThumbnail(engine::Node* subject) {
+    const engine::Size visible = MultiResolutionSupport::designVisibleRect().size;
+    subject->setAnchorPoint({0.5f, 0});
+    subject->setPosition({visible.width / 2, 0});
+}
+
+void GradeLayer::drawPlayerAhead(ModelSprite* model, PhotoAhead& ahead) {
+    if (!model) return;
+    const engine::Size visible = MultiResolutionSupport::designVisibleRect().size;
+    const engine::Vec2 anchor = model->anchorPoint();
+    const engine::Vec2 position = model->position();
+    placeForThumbnail(model);
+    if (ahead.startCanvas(static_cast<int>(visible.width), static_cast<int>(visible.height), nullptr))
+        ahead.drawFigureBottom(model);
+    model->setAnchorPoint(anchor);
+    model->setPosition(position);
+}
+
+engine::RenderTexture* GradeLayer::drawPlayer(ModelSprite* model, PhotoAhead* ahead) {
+    const engine::Size visible = MultiResolutionSupport::designVisibleRect().size;
+    placeForThumbnail(model);
+    size_t drawnAhead = 0;
+    engine::RenderTexture* canvas = ahead ? ahead->take(nullptr, model, drawnAhead) : nullptr;
+    if (canvas && canvas->contentSize() == visible) {
+        canvas->begin();
+    } else {
+        drawnAhead = 0;
+        canvas = engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+        if (!canvas) return nullptr;
+        canvas->beginWithClear(0, 0, 0, 0);
+    }
+    PhotoAhead::visitFigureRest(model, drawnAhead);
+    canvas->end();
+    canvas->setScale(kThumbnailWidth / visible.width);
+    return canvas;
+}
+
+void GradeLayer::setModelImg(ModelSprite* model, engine::RenderTexture* target, PhotoAhead* playerAhead) {
     if (!popupBg_) return;
     targetThumbnail_ = target ? target : drawTargetThumbnail(level_);
     if (targetThumbnail_) {
@@ -221,7 +259,7 @@ void GradeLayer::setModelImg(ModelSprite* model, engine::RenderTexture* target) 
     model->poseForCapture();
     const engine::Vec2 anchor = model->anchorPoint();
     const engine::Vec2 position = model->position();
-    playerThumbnail_ = drawScreenSized(model);
+    playerThumbnail_ = drawPlayer(model, playerAhead);
     model->endCapturePose();
     model->setAnchorPoint(anchor);
     model->setPosition(position);

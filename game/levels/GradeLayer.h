@@ -17,6 +17,7 @@ class Sprite;
 namespace game {
 
 class ModelSprite;
+class PhotoAhead;
 class SoundMenuItem;
 
 /// A modal colour layer (black, opacity 180) with the pop-up body "gl_bg.png". It claims and
@@ -51,11 +52,16 @@ public:
     /// (what `setModelImg` shows), or null (logged) when the level has no target picture.
     static engine::RenderTexture* drawTargetThumbnail(int level);
 
+    /// Draws the bottom of `model`'s thumbnail into `ahead` (see PhotoAhead), for `setModelImg`
+    /// to draw the rest over. The model keeps its place.
+    static void drawPlayerAhead(ModelSprite* model, PhotoAhead& ahead);
+
     /// Draws `model` (bottom-centred, eyes open) into a screen-sized canvas and shows it shrunk
     /// beside the level's target thumbnail: `target` when drawn ahead by `drawTargetThumbnail`,
-    /// else drawn here. A missing target picture is logged and its thumbnail left out. The
-    /// model keeps its place.
-    void setModelImg(ModelSprite* model, engine::RenderTexture* target = nullptr);
+    /// else drawn here. The model's canvas is `playerAhead`'s when what it holds is still the
+    /// model's bottom. A missing target picture is logged and its thumbnail left out. The model
+    /// keeps its place.
+    void setModelImg(ModelSprite* model, engine::RenderTexture* target = nullptr, PhotoAhead* playerAhead = nullptr);
 
     /// The retry button: leaves for the level again.
     void retryEvent();
@@ -100,6 +106,8 @@ private:
     bool buildBody();
     void leaveFor(engine::Layer* next);
     static engine::RenderTexture* drawScreenSized(engine::Node* subject);
+    static void placeForThumbnail(engine::Node* subject);
+    static engine::RenderTexture* drawPlayer(ModelSprite* model, PhotoAhead* ahead);
 
     int stars_ = 0;
     int level_ = 0;

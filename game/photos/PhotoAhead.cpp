@@ -36,14 +36,16 @@ PhotoAhead::SpriteLook PhotoAhead::lookOf(const engine::Sprite& sprite) {
     return look;
 }
 
-bool PhotoAhead::drawBackground(int width, int height, engine::Sprite* background) {
+bool PhotoAhead::startCanvas(int width, int height, engine::Sprite* background) {
     drop();
-    if (!isPlainSprite(background)) return false;
+    if (background && !isPlainSprite(background)) return false;
     canvas_ = engine::RenderTexture::create(width, height);
     if (!canvas_) return false;
-    background_ = lookOf(*background);
     canvas_->beginWithClear(0, 0, 0, 0);
-    background->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+    if (background) {
+        background_ = lookOf(*background);
+        background->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
+    }
     canvas_->end();
     return true;
 }
@@ -68,7 +70,8 @@ void PhotoAhead::drawFigureBottom(engine::Sprite* figure) {
 engine::RenderTexture* PhotoAhead::take(engine::Sprite* background, engine::Sprite* figure, size_t& figureChildrenDrawn) {
     engine::RefPtr<engine::RenderTexture> canvas = std::move(canvas_);
     figureChildrenDrawn = 0;
-    bool same = canvas && isPlainSprite(background) && lookOf(*background) == background_;
+    bool same = canvas && (background ? isPlainSprite(background) && lookOf(*background) == background_
+                                      : background_.node == nullptr);
     if (same && figure_) {
         same = figure == figure_ && lookOf(*figure) == figureSelf_ && !figure->isCascadeOpacityEnabled() &&
                figure->children().size() >= figureBottom_.size();

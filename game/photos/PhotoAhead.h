@@ -26,17 +26,17 @@ namespace game {
 /// same now, and otherwise draws the whole photo itself.
 class PhotoAhead {
 public:
-    /// Starts a canvas of `width` × `height` pixels, cleared, with `background` drawn at its
-    /// present place (the caller has put it where the photo shows it). False when no canvas
-    /// can be made or the background is not a plain sprite without children.
-    bool drawBackground(int width, int height, engine::Sprite* background);
+    /// Starts a canvas of `width` × `height` pixels, cleared, with `background` (when not null)
+    /// drawn at its present place (the caller has put it where the photo shows it). False when
+    /// no canvas can be made or the background is not a plain sprite without children.
+    bool startCanvas(int width, int height, engine::Sprite* background);
     /// Draws `figure`'s own picture and its leading children that are plain sprites without
     /// children, placed by the figure's present transform, into the canvas. Nothing is drawn
     /// for a figure with children under its own picture or whose opacity cascades.
     void drawFigureBottom(engine::Sprite* figure);
 
-    /// The canvas when everything drawn ahead would be drawn the same now (`background` and
-    /// `figure` placed as for the photo), else null; either way the canvas is handed over and
+    /// The canvas when everything drawn ahead would be drawn the same now (`background`, null
+    /// when the canvas was started without one, and `figure` placed as for the photo), else null; either way the canvas is handed over and
     /// forgotten. `figureChildrenDrawn` is how many of the figure's leading children it holds
     /// (0: the figure's own picture is not in it either).
     engine::RenderTexture* take(engine::Sprite* background, engine::Sprite* figure, size_t& figureChildrenDrawn);

@@ -216,8 +216,10 @@ void MainGameLayer::preloadOverFrames(PicturePreloader& pictures, const std::str
     });
 }
 
+// One canvas a frame: the target thumbnail, then the bottom of the player's.
 void MainGameLayer::prepareGrading() {
-    if (!gradeTarget_) gradeTarget_ = GradeLayer::drawTargetThumbnail(levelIdx_);
+    gradeTarget_ = GradeLayer::drawTargetThumbnail(levelIdx_);
+    scheduleOnce("prepareGrading", [this](float) { GradeLayer::drawPlayerAhead(model_, playerAhead_); }, 0);
 }
 
 void MainGameLayer::storeBestStars() {
@@ -238,12 +240,13 @@ void MainGameLayer::showResult() {
     unschedule("prepareGrading");
     GradeLayer* grade = GradeLayer::createWithStars(levelIdx_, stars_);
     if (grade) {
-        grade->setModelImg(model_, gradeTarget_.get());
+        grade->setModelImg(model_, gradeTarget_.get(), &playerAhead_);
         addChild(grade, kGradeZ);
     } else {
         engine::log("MainGameLayer: the grading pop-up of level %d could not be built", levelIdx_);
     }
     gradeTarget_ = nullptr;
+    playerAhead_.drop();
     gradePictures_.release();
     scheduleOnce("showResultActionEnd", [this](float) { showResultActionEnd(); }, kGradeBusySeconds);
 }
@@ -407,7 +410,7 @@ void MainGameLayer::drawPhotoAhead() {
         const float backgroundScale = background_->scale();
         background_->setPosition({area.size.width / 2, area.size.height / 2});
         background_->setScale(1);
-        photoAhead_.drawBackground(static_cast<int>(area.size.width), static_cast<int>(area.size.height), background_);
+        photoAhead_.startCanvas(static_cast<int>(area.size.width), static_cast<int>(area.size.height), background_);
         background_->setPosition(backgroundAt);
         background_->setScale(backgroundScale);
         if (photoAhead_.hasCanvas()) scheduleOnce("drawPhotoAhead", [this](float) { drawPhotoAhead(); }, 0);

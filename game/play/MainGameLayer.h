@@ -208,6 +208,7 @@ private:
     engine::RefPtr<engine::Sprite> photo_;      // taken, until the next frame's share pop-up holds it
     bool photoPending_ = false;                 // a photo is taken and its pop-up opens next frame
     engine::RefPtr<engine::RenderTexture> gradeTarget_; // drawn ahead for the grading pop-up
+    PhotoAhead playerAhead_;                    // the bottom of its player thumbnail
     int stars_ = 0;
     bool leaving_ = false;
     bool graded_ = false;

@@ -24,6 +24,7 @@
 #include "game/levels/LevelPresentation.h"
 #include "game/levels/LevelSelectLayer.h"
 #include "game/model/ModelSprite.h"
+#include "game/photos/PhotoAhead.h"
 #include "game/photos/PictureLayer.h"
 #include "game/screens/SoundMenuItem.h"
 #include "game/screens/StartLayer.h"
@@ -298,19 +299,32 @@ TEST_F(GradeLayerTest, WhatIsMadeAheadIsWhatThePopUpShows) {
         popup->removeFromParent();
     }
 
+    game::ModelSprite* model = game::ModelSprite::createBySkin(game::ModelSkinLight);
+    ASSERT_NE(model, nullptr);
+    screen_->addChild(model, 1);
     engine::RefPtr<engine::RenderTexture> ahead(GradeLayer::drawTargetThumbnail(0));
     ASSERT_NE(ahead.get(), nullptr);
+    game::PhotoAhead playerAhead;
+    GradeLayer::drawPlayerAhead(model, playerAhead);
+    EXPECT_TRUE(playerAhead.hasFigureBottom());
     GradeLayer* drawnAhead = open(1);
-    drawnAhead->setModelImg(nullptr, ahead.get());
+    drawnAhead->setModelImg(model, ahead.get(), &playerAhead);
+    EXPECT_FALSE(playerAhead.hasCanvas()) << "the player's thumbnail took it";
     GradeLayer* drawnHere = open(1);
-    drawnHere->setModelImg(nullptr);
+    drawnHere->setModelImg(model);
     ASSERT_EQ(drawnAhead->targetThumbnail(), ahead.get());
     ASSERT_NE(drawnHere->targetThumbnail(), nullptr);
     EXPECT_EQ(ahead->position(), drawnHere->targetThumbnail()->position());
     EXPECT_EQ(ahead->scale(), drawnHere->targetThumbnail()->scale());
-    const engine::Image a = ahead->newImage(), b = drawnHere->targetThumbnail()->newImage();
-    ASSERT_EQ(a.byteSize(), b.byteSize());
-    EXPECT_TRUE(std::equal(a.data(), a.data() + a.byteSize(), b.data()));
+    auto samePixels = [](engine::RenderTexture* one, engine::RenderTexture* other) {
+        const engine::Image a = one->newImage(), b = other->newImage();
+        return a.byteSize() == b.byteSize() && std::equal(a.data(), a.data() + a.byteSize(), b.data());
+    };
+    EXPECT_TRUE(samePixels(ahead.get(), drawnHere->targetThumbnail()));
+    ASSERT_NE(drawnAhead->playerThumbnail(), nullptr);
+    ASSERT_NE(drawnHere->playerThumbnail(), nullptr);
+    EXPECT_EQ(drawnAhead->playerThumbnail()->scale(), drawnHere->playerThumbnail()->scale());
+    EXPECT_TRUE(samePixels(drawnAhead->playerThumbnail(), drawnHere->playerThumbnail()));
     EXPECT_EQ(GradeLayer::drawTargetThumbnail(40), nullptr) << "no target picture for that level";
 }
 
