@@ -73,8 +73,10 @@ engine::RenderTexture* PhotoAhead::take(engine::Sprite* background, engine::Spri
     bool same = canvas && (background ? isPlainSprite(background) && lookOf(*background) == background_
                                       : background_.node == nullptr);
     if (same && figure_) {
+        // Nothing may have come under the figure's own picture, drawn ahead.
         same = figure == figure_ && lookOf(*figure) == figureSelf_ && !figure->isCascadeOpacityEnabled() &&
-               figure->children().size() >= figureBottom_.size();
+               figure->children().size() >= figureBottom_.size() &&
+               (figure->children().empty() || figure->children().front()->zOrder() >= 0);
         for (size_t i = 0; same && i < figureBottom_.size(); ++i) {
             const engine::Node* child = figure->children()[i];
             same = child == figureBottom_[i].node && isPlainSprite(child) &&
