@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
+#include "game/play/FrameCopyCut.h"
 #include "game/play/PageSprite.h"
 #include "game/play/PlayBorder.h"
 #include "game/play/ToolIconSprite.h"
@@ -89,6 +90,9 @@ bool ToolsScrollView::init() {
     }
     bar_->setPosition(barUpPlace());
     addChild(bar_, 0);
+    // The details table comes and goes, and its swatches draw themselves: the frame copy ends
+    // under it, so that it changes nothing of the copy when it opens or closes.
+    if (FrameCopyCut* cut = FrameCopyCut::create()) addChild(cut, kDetailsTableZ);
     return true;
 }
 
@@ -274,7 +278,14 @@ void ToolsScrollView::scrolledWhenInit() {
 }
 
 void ToolsScrollView::refreshSelectPage() {
-    for (PageSprite* dot : dots_) dot->switchSelecteStatus(dot->getPage() == currentPage_);
+    // The dots stand apart: the selected one is drawn after the others, so that they are the same
+    // two draw calls on every page and a page turn only moves pixels within them in the frame copy.
+    for (PageSprite* dot : dots_) {
+        const bool selected = dot->getPage() == currentPage_;
+        dot->switchSelecteStatus(selected);
+        const int z = selected ? pageCount_ + 1 : dot->getPage();
+        if (dot->zOrder() != z) dot->setZOrder(z);
+    }
     for (ToolIconSprite* icon : icons_)
         if (icon->parent() == container_) icon->setSelStatus(false);
     removeToolDetail();
