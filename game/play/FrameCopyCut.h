@@ -5,10 +5,10 @@
 namespace game {
 
 /// Draws nothing; where it is visited, the renderer sends what it has queued and its copy of the
-/// frame's repeated opening ends. What the scene draws above it (the tool bar, its details table,
-/// the menus, the target panel) is drawn every frame, so that a part of it that appears, moves or
-/// fades changes no pixel of that copy: the layers below (the background and the princess) are
-/// never drawn again for it.
+/// frame's repeated opening ends. What is drawn after it (the tool bar's details table and the
+/// menus above it) is drawn every frame, so that a part of it that appears, goes or moves changes
+/// nothing the copy holds, and the layers below (the background, the princess, the bar) are not
+/// drawn again for it.
 class FrameCopyCut : public engine::Node {
 public:
     /// A new, autoreleased marker, or null.

@@ -27,7 +27,6 @@
 #include "game/levels/StoredStars.h"
 #include "game/levels/TargetLayer.h"
 #include "game/photos/ShareMenu.h"
-#include "game/play/FrameCopyCut.h"
 #include "game/play/PlayBorder.h"
 #include "game/play/ToolsScrollView.h"
 #include "game/screens/DirectHandle.h"
@@ -37,10 +36,6 @@
 #include "game/screens/StartLayer.h"
 
 namespace game {
-
-static_assert(MainGameLayer::kBorderZ < MainGameLayer::kFrameCopyCutZ &&
-                  MainGameLayer::kFrameCopyCutZ < TargetLayer::kSmallZOrder,
-              "the frame copy ends above the princess and her border, under the small target panel");
 
 engine::Scene* MainGameLayer::createFreeModeScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -178,10 +173,7 @@ void MainGameLayer::setUpFreeMode() {
 }
 
 void MainGameLayer::setUpCopyMode() {
-    // The side menu stays folded and the foundation area is not built. The target panel changes
-    // its place in the drawing order as it grows and shrinks, and its veil fades: the frame copy
-    // keeps the background and the princess only, so that neither draws them again.
-    if (FrameCopyCut* cut = FrameCopyCut::create()) addChild(cut, kFrameCopyCutZ);
+    // The side menu stays folded and the foundation area is not built.
     targetPanel_ = TargetLayer::createByTargetIdx(levelIdx_);
     if (targetPanel_) addChild(targetPanel_, kTargetPanelZ);
     else engine::log("MainGameLayer: no target panel for level %d", levelIdx_);

@@ -31,8 +31,7 @@ class ToolsScrollView;
 /// grading pop-up 4.5 s later. The camera captures the scene (background, model, border) into a picture and opens
 /// the share pop-up over it. Entered and left through the loading layer.
 ///
-/// Children and their z-order: background 0, model 1, border 30, copy mode's end of the frame
-/// copy 40 (FrameCopyCut), tool bar 66, done menu 77,
+/// Children and their z-order: background 0, model 1, border 30, tool bar 66, done menu 77,
 /// side menu 88, target panel 222, share pop-up 888, done particles 988, grading pop-up 999,
 /// check-file export pop-up 181818.
 class MainGameLayer : public engine::Layer,
@@ -47,8 +46,6 @@ public:
     static constexpr int kBackgroundZ = 0;
     static constexpr int kModelZ = 1;
     static constexpr int kBorderZ = 30;
-    /// Copy mode: where the frame copy ends, under the small target panel (TargetLayer::kSmallZOrder).
-    static constexpr int kFrameCopyCutZ = 40;
     static constexpr int kToolsZ = 66;
     static constexpr int kDoneMenuZ = 77;
     static constexpr int kSideMenuZ = 88;
