@@ -90,10 +90,24 @@ bool ToolsScrollView::init() {
     }
     bar_->setPosition(barUpPlace());
     addChild(bar_, 0);
-    // The details table comes and goes, and its swatches draw themselves: the frame copy ends
-    // under it, so that it changes nothing of the copy when it opens or closes.
-    if (FrameCopyCut* cut = FrameCopyCut::create()) addChild(cut, kDetailsTableZ);
+    copyCut_ = FrameCopyCut::create();
+    if (copyCut_) addChild(copyCut_, kDetailsTableZ);
     return true;
+}
+
+// While a details table is shown the frame copy ends under it: the table and its swatches, which
+// draw themselves, come and go and change nothing the copy holds. So it does during the opening
+// scroll, at whose end the page dots become two draw calls. Otherwise the copy goes on to the
+// menus above the bar.
+void ToolsScrollView::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
+    if (copyCut_) {
+        const auto& shown = children();
+        const bool tableShown = std::any_of(shown.begin(), shown.end(), [](const engine::Node* child) {
+            return dynamic_cast<const ToolDetailsView*>(child) != nullptr;
+        });
+        copyCut_->setVisible(tableShown || !openingScrolled_);
+    }
+    Layer::visit(renderer, parentToWorld);
 }
 
 void ToolsScrollView::setRef(MainMenu* menu, ModelSprite* model, engine::Sprite* background, engine::Sprite* border) {
@@ -144,6 +158,7 @@ void ToolsScrollView::setupWithMode(int mode) {
     mode_ = mode;
     setTouchEnabled(false);
     unschedule(kScrolledKey);
+    openingScrolled_ = false;
     touchId_ = -1;
     touchMode_ = kTouchNone;
     if (dragTarget_) { // a set-up in the middle of a drag: the old target goes with its page
@@ -273,6 +288,7 @@ void ToolsScrollView::adjustScrollView(float dx, bool initial) {
 }
 
 void ToolsScrollView::scrolledWhenInit() {
+    openingScrolled_ = true;
     refreshSelectPage();
     setTouchEnabled(true);
 }
