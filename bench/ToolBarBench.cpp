@@ -11,7 +11,8 @@
 // page turns to the last page with half a second after each. Copy mode (level 1, entered behind
 // the curtain): "panel_longest_ms", the longest frame from the curtain's end through the panel's
 // first shrink into the corner, a tap that grows it back and a tap that shrinks it again;
-// "panel_idle_median_ms", the median of 100 frames of the shrunk panel. "copies_taken" counts the
+// "panel_longest_at" is that frame, counted from the curtain's end (the grow's tap is frame 240, the
+// shrink's 301); "panel_idle_median_ms", the median of 100 frames of the shrunk panel. "copies_taken" counts the
 // renderer's new copies of the frame's opening over all of it.
 #include <benchmark/benchmark.h>
 
@@ -182,6 +183,8 @@ void BM_ToolBar(benchmark::State& state) {
     state.counters["swipes_longest_ms"] = longest(swipes);
     state.counters["swipes_median_ms"] = median(swipes);
     state.counters["panel_longest_ms"] = longest(panel);
+    state.counters["panel_longest_at"] =
+        double(std::max_element(panel.begin(), panel.end()) - panel.begin());
     state.counters["panel_idle_median_ms"] = median(panelIdle);
     state.counters["copies_taken"] = screen.renderer().framePrefixCache().counts().copiesTaken - copiesBefore;
     director.setFrameRenderer(nullptr);

@@ -97,15 +97,16 @@ bool ToolsScrollView::init() {
 
 // While a details table is shown the frame copy ends under it: the table and its swatches, which
 // draw themselves, come and go and change nothing the copy holds. So it does during the opening
-// scroll, at whose end the page dots become two draw calls. Otherwise the copy goes on to the
-// menus above the bar.
+// scroll, at whose end the page dots become two draw calls, and in copy mode, where the small
+// target panel ends the copy under the bar anyway. Otherwise the copy goes on to the menus above
+// the bar.
 void ToolsScrollView::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
     if (copyCut_) {
         const auto& shown = children();
         const bool tableShown = std::any_of(shown.begin(), shown.end(), [](const engine::Node* child) {
             return dynamic_cast<const ToolDetailsView*>(child) != nullptr;
         });
-        copyCut_->setVisible(tableShown || !openingScrolled_);
+        copyCut_->setVisible(tableShown || !openingScrolled_ || mode_ != kFreeMode);
     }
     Layer::visit(renderer, parentToWorld);
 }
