@@ -421,6 +421,7 @@ void FramePrefixCache::endRepeatedRun() {
     repeating_ = false;
     size_t repeated = current_.entries.size();
     if (repeated > 0 && !repeatsOrPatched(repeated - 1)) --repeated; // the batch that differs
+    if (holding_ && repeated == current_.entries.size() && patchLeftOut(repeated)) return;
     // A copy reaching no further than changed batches would be taken again next frame.
     if (holding_) keptCount_ = 0;
     size_t worth = repeated;
@@ -436,6 +437,35 @@ void FramePrefixCache::endRepeatedRun() {
     // Drawn already up to `repeated`: the copy can be taken there only.
     if (worth == repeated && repeated > keptCount_ && worthKeeping(repeated)) takeCopy(repeated);
     else if (repeated < keptCount_) keptCount_ = 0;
+}
+
+// Every batch held so far repeats or was patched, but the opening ends before the last of those
+// the copy holds (a picture less than in the last frame): those left out changed the pixels where
+// the last frame drew them. When those stay small too, the copy is drawn, patched there, and
+// holds the shorter opening from now on.
+bool FramePrefixCache::patchLeftOut(size_t count) {
+    if (count == 0 || count >= keptCount_ || keptCount_ > previous_.entries.size()) return false;
+    if (!(keptArea_ == current_.viewport) || !isEmpty(current_.scissor) || !isEmpty(previous_.scissor)) return false;
+    auto covered = [](const Entry& entry) { return entry.coveredLater; };
+    if (std::any_of(current_.entries.begin(), current_.entries.end(), covered) ||
+        std::any_of(previous_.entries.begin(), previous_.entries.begin() + long(keptCount_), covered))
+        return false;
+    std::vector<Viewport> parts = dirtyParts_;
+    Viewport dirty = dirty_;
+    for (size_t i = count; i < keptCount_; ++i) {
+        const Viewport left = pixelBounds(previous_, i);
+        addPart(parts, left);
+        dirty = unite(dirty, left);
+    }
+    double area = 0;
+    for (const Viewport& part : parts) area += double(part.width) * part.height;
+    if (area > kMaxPatchShare * current_.viewport.width * current_.viewport.height) return false;
+    dirty_ = dirty;
+    dirtyParts_ = std::move(parts);
+    keptCount_ = count;
+    stopHolding();
+    drawCopyAndNewPart();
+    return true;
 }
 
 bool FramePrefixCache::worthKeeping(size_t count) const {
@@ -502,7 +532,7 @@ void FramePrefixCache::drawCopyAndNewPart() {
     const bool wholeScreen = needed == current_.viewport && contains(keptArea_, needed);
     if (wholeScreen) clearOwed_ = false;
     else clearColourIfOwed();
-    if (!patched_.empty() && contains(keptArea_, needed)) {
+    if ((!patched_.empty() || !dirtyParts_.empty()) && contains(keptArea_, needed)) {
         drawCopyPatched(needed);
         return;
     }
@@ -567,10 +597,24 @@ void FramePrefixCache::addPart(std::vector<Viewport>& parts, Viewport part) {
         i = 0;
     }
     parts.push_back(part);
-    if (parts.size() <= kMaxParts) return;
-    Viewport all;
-    for (const Viewport& p : parts) all = unite(all, p); // each rectangle draws the batches again
-    parts.assign(1, all);
+    // Each rectangle draws the batches again: past the most, the two that grow least together are
+    // united, until few enough are left.
+    while (parts.size() > kMaxParts) {
+        size_t first = 0, second = 1;
+        double leastGrowth = INFINITY;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const double growth = area(unite(parts[i], parts[j])) - area(parts[i]) - area(parts[j]);
+                if (growth < leastGrowth) {
+                    leastGrowth = growth;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        parts[first] = unite(parts[first], parts[second]);
+        parts.erase(parts.begin() + long(second));
+    }
 }
 
 // The copy in `area`: copied into the framebuffer where the context can blit (a plain copy of

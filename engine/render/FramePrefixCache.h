@@ -51,7 +51,9 @@ struct DrawBatch {
 /// A few batches inside the opening may change while the rest repeats (a figure blinking under
 /// unchanged layers). When what they cover, before and now, fits a small rectangle, the copy is
 /// drawn, that rectangle is cleared and every batch of the opening that reaches it is drawn again
-/// inside it only, and the rectangle is copied back: the same pixels as drawing everything.
+/// inside it only, and the rectangle is copied back: the same pixels as drawing everything. An
+/// opening that ends sooner than the copy's (a picture less at its end) is patched the same way
+/// where the pictures left out were drawn.
 class FramePrefixCache {
 public:
     /// Draws one batch at once (the renderer's own draw call, without offering it again).
@@ -133,6 +135,7 @@ private:
     DrawBatch batchOf(const Record& record, size_t index) const;
     double pixelArea(const DrawBatch& batch) const;
     void endRepeatedRun();
+    bool patchLeftOut(size_t count);
     bool worthKeeping(size_t count) const;
     void takeCopy(size_t count);
     bool copyArea(const Viewport& area);

@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "game/app/MultiResolutionSupport.h"
@@ -251,6 +252,11 @@ void TargetLayer::onTouchCancelled(const engine::Touch& touch) { onTouchEnded(to
 
 void TargetLayer::onBackKey() {
     if (enlarged_) runToReduce();
+}
+
+void TargetLayer::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
+    if (isVisible()) renderer.flush();
+    LayerColor::visit(renderer, parentToWorld);
 }
 
 } // namespace game

@@ -76,6 +76,9 @@ public:
     void onTouchCancelled(const engine::Touch& touch) override;
     /// While large, the back key shrinks the panel.
     void onBackKey() override;
+    /// Ends the renderer's copy of the frame's opening first: the veil fades and the panel changes
+    /// its place in the drawing order, so nothing of them is kept in the copy (see FrameCopyCut).
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
     /// The frame ("tl_bg.png"); every other part of the panel hangs on it.
     engine::Sprite* panel() const { return panel_; }

@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/audio/VXAudio.h"
 #include "game/model/ModelSprite.h"
+#include "game/play/FrameCopyCut.h"
 #include "game/play/PageSprite.h"
 #include "game/play/PlayBorder.h"
 #include "game/play/ToolIconSprite.h"
@@ -89,7 +90,25 @@ bool ToolsScrollView::init() {
     }
     bar_->setPosition(barUpPlace());
     addChild(bar_, 0);
+    copyCut_ = FrameCopyCut::create();
+    if (copyCut_) addChild(copyCut_, kDetailsTableZ);
     return true;
+}
+
+// While a details table is shown the frame copy ends under it: the table and its swatches, which
+// draw themselves, come and go and change nothing the copy holds. So it does during the opening
+// scroll, at whose end the page dots become two draw calls, and in copy mode, where the small
+// target panel ends the copy under the bar anyway. Otherwise the copy goes on to the menus above
+// the bar.
+void ToolsScrollView::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
+    if (copyCut_) {
+        const auto& shown = children();
+        const bool tableShown = std::any_of(shown.begin(), shown.end(), [](const engine::Node* child) {
+            return dynamic_cast<const ToolDetailsView*>(child) != nullptr;
+        });
+        copyCut_->setVisible(tableShown || !openingScrolled_ || mode_ != kFreeMode);
+    }
+    Layer::visit(renderer, parentToWorld);
 }
 
 void ToolsScrollView::setRef(MainMenu* menu, ModelSprite* model, engine::Sprite* background, engine::Sprite* border) {
@@ -140,6 +159,7 @@ void ToolsScrollView::setupWithMode(int mode) {
     mode_ = mode;
     setTouchEnabled(false);
     unschedule(kScrolledKey);
+    openingScrolled_ = false;
     touchId_ = -1;
     touchMode_ = kTouchNone;
     if (dragTarget_) { // a set-up in the middle of a drag: the old target goes with its page
@@ -269,12 +289,20 @@ void ToolsScrollView::adjustScrollView(float dx, bool initial) {
 }
 
 void ToolsScrollView::scrolledWhenInit() {
+    openingScrolled_ = true;
     refreshSelectPage();
     setTouchEnabled(true);
 }
 
 void ToolsScrollView::refreshSelectPage() {
-    for (PageSprite* dot : dots_) dot->switchSelecteStatus(dot->getPage() == currentPage_);
+    // The dots stand apart: the selected one is drawn after the others, so that they are the same
+    // two draw calls on every page and a page turn only moves pixels within them in the frame copy.
+    for (PageSprite* dot : dots_) {
+        const bool selected = dot->getPage() == currentPage_;
+        dot->switchSelecteStatus(selected);
+        const int z = selected ? pageCount_ + 1 : dot->getPage();
+        if (dot->zOrder() != z) dot->setZOrder(z);
+    }
     for (ToolIconSprite* icon : icons_)
         if (icon->parent() == container_) icon->setSelStatus(false);
     removeToolDetail();

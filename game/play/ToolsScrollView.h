@@ -23,6 +23,7 @@ class MainMenu;
 class ModelSprite;
 class PageSprite;
 class SoundMenuItem;
+class FrameCopyCut;
 class ToolIconSprite;
 
 /// The tool bar: the icons of the tool pages file on pages one bar wide, page dots under them and
@@ -90,6 +91,8 @@ public:
 
     /// Builds the bar picture "tsv_bg.png" along the bottom of the visible area.
     bool init() override;
+    /// Draws the bar; while a details table is shown, the renderer's frame copy ends under it.
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
     /// Stores the side menu, the model and the scene's background and border pictures.
     void setRef(MainMenu* menu, ModelSprite* model, engine::Sprite* background, engine::Sprite* border);
     /// (Re)builds the pages, dots, scroll view and slide button: a negative mode is free mode,
@@ -295,6 +298,8 @@ private:
     bool clearingHairDye_ = false; // a dye touch with the clear cell: it removes the dye, no gesture
     engine::RefPtr<engine::Node> dragTarget_; // the drag target while it is in the model
     engine::RefPtr<engine::ParticleSystem> foundationParticle_;
+    FrameCopyCut* copyCut_ = nullptr; // child: where the frame copy ends while a table is shown
+    bool openingScrolled_ = false;    // the opening scroll has arrived
 };
 
 } // namespace game

@@ -62,6 +62,7 @@ struct Changes {
     bool moveEye = false;          // the small eye under the layers moves (redrawn over the copy)
     bool blink = false;            // ... or shows the other picture
     float topX = 0;                // the small sprite on top moves every frame
+    bool dropTop = false;          // ... or is left out: the frame's opening ends a batch sooner
 };
 
 struct World {
@@ -118,7 +119,8 @@ struct World {
             renderer.flush();
             renderer.invalidateState();
         }
-        renderer.drawQuad(quadOver({changes.topX, 200, 30, 30}), top.get(), sprite(), BlendFunc::premultiplied());
+        if (!changes.dropTop)
+            renderer.drawQuad(quadOver({changes.topX, 200, 30, 30}), top.get(), sprite(), BlendFunc::premultiplied());
         renderer.endFrame();
         return renderer.readFramebuffer({0, 0, kSize, kSize}, false);
     }
@@ -180,6 +182,7 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.moveEye = chance(10);
         changes.blink = chance(6);
         changes.topX = float(frame % 50);
+        changes.dropTop = chance(5);
         const unsigned fromCopyBefore = withCopy.renderer.framePrefixCache().counts().framesFromCopy;
         const Image expected = inFull.draw(changes, frame);
         const Image actual = withCopy.draw(changes, frame);
@@ -190,7 +193,7 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         // is taken in the next and drawn from then on.
         const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
                              changes.paintCanvas || changes.paintCanvasPart || changes.rawGL || changes.toggleFilter ||
-                             changes.newClearColor || changes.moveEye || changes.blink);
+                             changes.newClearColor || changes.moveEye || changes.blink || changes.dropTop);
         if (quiet && quietFrames >= 3) {
             EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
                 << "frame " << frame << " repeats the three before it and was not drawn from the copy";
@@ -230,6 +233,29 @@ TEST_P(FramePrefixCacheTest, BatchesChangingInsideTheOpeningAreRedrawnOverTheCop
     EXPECT_EQ(after.framesPatched, before.framesPatched + 2);
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 6u);
+}
+
+// The sprite on top is left out: the copy stays and is patched where it was drawn, by the three
+// batches that reach it (the background, the layer and the canvas), and holds one batch less.
+TEST_P(FramePrefixCacheTest, ABatchLeftOutAtTheEndOfTheOpeningIsPatchedAway) {
+    World world(true), inFull(false);
+    Changes changes;
+    changes.topX = 12;
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame), inFull.draw(changes, frame);
+    const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+    changes.dropTop = true;
+    for (int frame = 3; frame < 5; ++frame) {
+        const Image actual = world.draw(changes, frame);
+        const Image expected = inFull.draw(changes, frame);
+        EXPECT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
+            << "frame " << frame;
+    }
+    const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+    EXPECT_EQ(after.framesPatched, before.framesPatched + 1);
+    EXPECT_EQ(after.framesFromCopy, before.framesFromCopy + 2);
+    EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+    EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
+    EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls());
 }
 
 // A part of a canvas drawn into between frames: only where that part shows is drawn again.

@@ -1,0 +1,197 @@
+// The play scene's tool bar and copy mode's target panel on the headless context at 720 × 1280,
+// as the whole-game script plays them: the frames where something appears, goes, moves or fades
+// over the princess. Every frame ends with glFinish, so the GL's own work is on the clock. Set
+// LP_NUM_THREADS to choose how many threads Mesa's software GL fills pixels with.
+//
+// Free mode (started as `belvora --scene play`), once the curtain has gone:
+// "opening_longest_ms", the longest frame of the bar's opening scroll and the frames after it (the
+// page dots take their selection); "idle_median_ms", the median of 100 frames with nothing touched;
+// "tool_opens_longest_ms", the longest frame while a tap on the lips tool folds the side menu,
+// lifts the icon and opens its details table; "swipes_longest_ms" and "swipes_median_ms", seven
+// page turns to the last page with half a second after each. Copy mode (level 1, entered behind
+// the curtain): "panel_longest_ms", the longest frame from the curtain's end through the panel's
+// first shrink into the corner, a tap that grows it back and a tap that shrinks it again;
+// "panel_longest_at" is that frame, counted from the curtain's end (the grow's tap is frame 240, the
+// shrink's 301); "panel_idle_median_ms", the median of 100 frames of the shrunk panel. "copies_taken" counts the
+// renderer's new copies of the frame's opening over all of it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/files/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/ProcessHeap.h"
+#include "engine/platform/SceneRenderer.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameEntry.h"
+#include "game/app/LoadingLayer.h"
+#include "game/play/MainGameLayer.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 720, kHeight = 1280;
+
+std::string assetFolder() {
+    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (exe.parent_path().parent_path() / "assets").string();
+}
+
+double frameMs() {
+    const auto start = std::chrono::steady_clock::now();
+    Director::instance().mainLoop();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `count` frames and adds their times to `times`.
+void runFrames(int count, std::vector<double>& times) {
+    for (int i = 0; i < count; ++i) times.push_back(frameMs());
+}
+
+double longest(const std::vector<double>& times) {
+    return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+}
+
+double median(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+bool curtainShown() {
+    for (Node* child : Director::instance().runningScene()->children())
+        if (dynamic_cast<game::LoadingLayer*>(child)) return true;
+    return false;
+}
+
+// Frames until the curtain has gone (at most `limit`).
+void runWhileCurtainShown(int limit) {
+    for (int i = 0; i < limit && curtainShown(); ++i) frameMs();
+}
+
+game::MainGameLayer* playScene() {
+    for (Node* child : Director::instance().runningScene()->children())
+        if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) return layer;
+    return nullptr;
+}
+
+// A design point (768 x 1152, origin bottom-left) in the frame's pixels (origin top-left).
+Vec2 designToPixels(Vec2 design) {
+    Director& director = Director::instance();
+    const Rect viewport = director.viewportRect();
+    return {viewport.origin.x + design.x * director.viewScaleX(),
+            director.frameSize().height - (viewport.origin.y + design.y * director.viewScaleY())};
+}
+
+// A tap as the script plays one: down in one frame, up before the next.
+void tap(Vec2 design, std::vector<double>& times) {
+    Director& director = Director::instance();
+    director.dispatchTouchBegan(0, designToPixels(design));
+    times.push_back(frameMs());
+    director.dispatchTouchEnded(0, designToPixels(design));
+}
+
+// A finger drawn from `from` to `to` over 18 frames (0.3 s), then lifted.
+void drag(Vec2 from, Vec2 to, std::vector<double>& times) {
+    Director& director = Director::instance();
+    director.dispatchTouchBegan(0, designToPixels(from));
+    times.push_back(frameMs());
+    constexpr int kSteps = 18;
+    for (int i = 1; i <= kSteps; ++i) {
+        director.dispatchTouchMoved(0, designToPixels(from.lerp(to, float(i) / kSteps)));
+        if (i < kSteps) times.push_back(frameMs());
+    }
+    director.dispatchTouchEnded(0, designToPixels(to));
+}
+
+void BM_ToolBar(benchmark::State& state) {
+    ProcessHeap::useOneArena(); // as the game's hosts start, before the GL's threads
+    if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
+    HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "belvora-toolbar-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+
+    FileUtils& files = FileUtils::instance();
+    files.setAssetRoot(assetFolder());
+    files.setWritablePath(data.string());
+    AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());
+    LaunchOptions& launch = LaunchOptions::current();
+    launch.startScene = "play";
+    launch.headless = true;
+    launch.scripted = true;
+    Sprite::installTexturePathResolver();
+    TextureCache::instance().setPictureStorage(PictureStorage::Trimmed); // as the game's hosts run
+    Label::registerGameFonts();
+    Director& director = Director::instance();
+    director.setFrameSize({float(kWidth), float(kHeight)});
+    director.setClock(Clock::fixedStep(1.0 / 60.0));
+    SceneRenderer screen(*context);
+    director.setFrameRenderer(&screen);
+    std::unique_ptr<Application> app = game::createGameApplication();
+    if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
+
+    std::vector<double> opening, idle, toolOpens, swipes, panel, panelIdle;
+    unsigned copiesBefore = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) frameMs(); // the curtain comes down over the start screen
+        runWhileCurtainShown(600);
+        copiesBefore = screen.renderer().framePrefixCache().counts().copiesTaken;
+        runFrames(90, opening);
+        runFrames(100, idle);
+        tap({384, 108}, toolOpens);
+        runFrames(90, toolOpens);
+        for (int turn = 0; turn < 7; ++turn) {
+            drag({600, 108}, {400, 108}, swipes);
+            runFrames(30, swipes);
+        }
+        game::MainGameLayer* shown = playScene();
+        if (!shown) return state.SkipWithError("no play scene");
+        game::LoadingLayer::create()->setCurrentAndNextLayer(shown, new game::MainGameLayer(0));
+        for (int i = 0; i < 60; ++i) frameMs();
+        runWhileCurtainShown(600);
+        runFrames(240, panel); // large, then shrinking into the corner
+        tap({150, 346}, panel); // the small panel grows back
+        runFrames(60, panel);
+        tap({384, 600}, panel); // and shrinks again
+        runFrames(60, panel);
+        runFrames(100, panelIdle);
+    }
+    state.counters["opening_longest_ms"] = longest(opening);
+    state.counters["idle_median_ms"] = median(idle);
+    state.counters["tool_opens_longest_ms"] = longest(toolOpens);
+    state.counters["swipes_longest_ms"] = longest(swipes);
+    state.counters["swipes_median_ms"] = median(swipes);
+    state.counters["panel_longest_ms"] = longest(panel);
+    state.counters["panel_longest_at"] =
+        double(std::max_element(panel.begin(), panel.end()) - panel.begin());
+    state.counters["panel_idle_median_ms"] = median(panelIdle);
+    state.counters["copies_taken"] = screen.renderer().framePrefixCache().counts().copiesTaken - copiesBefore;
+    director.setFrameRenderer(nullptr);
+}
+
+BENCHMARK(BM_ToolBar)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
