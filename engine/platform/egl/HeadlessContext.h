@@ -11,9 +11,10 @@ namespace engine {
 /// framebuffer object of the requested size (RGBA8, depth 24, stencil 8) as the default target,
 /// and falls back to a pbuffer on the default display.
 ///
-/// Like a phone's swap chain, it lets at most kFramesInFlight presented frames wait for the
-/// rasterizer: presenting one more waits until the oldest is drawn. Without that bound the
-/// software driver queues dozens of frames and one later frame waits for all of them.
+/// Like a double-buffered swap chain, it lets at most kFramesInFlight presented frames wait for
+/// the rasterizer: presenting one more waits until the oldest is drawn. Without that bound the
+/// software driver queues dozens of frames and one later frame waits for all of them. One, not
+/// two: a frame that copies the screen (the frame copy) waits for every frame still in flight.
 class HeadlessContext final : public GraphicsContext {
 public:
     /// Creates and makes current a context whose default target is `width` × `height` pixels.
@@ -21,8 +22,9 @@ public:
     static std::unique_ptr<HeadlessContext> create(int width, int height);
     ~HeadlessContext() override;
 
-    /// Presented frames the rasterizer may still be drawing when `swapBuffers` returns.
-    static constexpr size_t kFramesInFlight = 2;
+    /// Presented frames the rasterizer may still be drawing when `swapBuffers` returns: the one
+    /// just presented, drawn while the next is built.
+    static constexpr size_t kFramesInFlight = 1;
 
     bool makeCurrent() override;
     /// Presents the frame (a flush on the surfaceless platform), then waits while more than
