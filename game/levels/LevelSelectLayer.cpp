@@ -245,69 +245,6 @@ bool LevelSelectLayer::init() {
     return true;
 }
 
-void LevelSelectLayer::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
-    if (isVisible() && !plainClipping_) updateStripClipping(); // where this frame's updates put the strip
-    LayerColor::visit(renderer, parentToWorld);
-}
-
-namespace {
-
-// Grows `span` by everything `node` and the nodes below it can draw; `toView` maps the node's
-// points into the scroll view's.
-void growSpan(const engine::Node* node, const engine::AffineTransform& toView, engine::Rect& span, bool& first) {
-    const engine::Rect box = toView.apply(engine::Rect{{0, 0}, node->contentSize()});
-    if (first) span = box;
-    else span = span.unionWith(box);
-    first = false;
-    for (const engine::Node* child : node->children()) growSpan(child, child->nodeToParentTransform().then(toView), span, first);
-}
-
-bool holdsParticles(const engine::Node* node) {
-    for (const engine::Node* child : node->children())
-        if (dynamic_cast<const engine::ParticleSystem*>(child) || holdsParticles(child)) return true;
-    return false;
-}
-
-} // namespace
-
-void LevelSelectLayer::setPlainClipping(bool plain) {
-    plainClipping_ = plain;
-    stripAtRest_ = false;
-    if (!plain || !scrollView_ || !container_) return;
-    scrollView_->setClippingToBounds(true);
-    for (engine::Node* child : container_->children()) child->setVisible(true);
-}
-
-// A tile wholly outside the scroll view draws nothing there: it is hidden. When every tile left
-// lies wholly inside, the view needs no clip. A tile with a burst is never hidden (its particles
-// fly wider than anything measured) and keeps the clip.
-void LevelSelectLayer::updateStripClipping() {
-    if (!scrollView_ || !container_) return;
-    const engine::Size view = scrollView_->viewSize();
-    const engine::AffineTransform containerToView = container_->nodeToParentTransform();
-    bool allInside = true;
-    for (engine::Node* child : container_->children()) {
-        auto* tile = dynamic_cast<LevelOption*>(child);
-        if (!tile || holdsParticles(child)) {
-            allInside = false;
-            child->setVisible(true);
-            continue;
-        }
-        engine::Rect span;
-        bool first = true;
-        growSpan(tile, tile->nodeToParentTransform().then(containerToView), span, first);
-        constexpr float kMargin = 1; // points: rounding and filtering at the edges
-        const bool outside = span.maxX() < -kMargin || span.minX() > view.width + kMargin ||
-                             span.maxY() < -kMargin || span.minY() > view.height + kMargin;
-        const bool inside = span.minX() >= kMargin && span.maxX() <= view.width - kMargin &&
-                            span.minY() >= kMargin && span.maxY() <= view.height - kMargin;
-        tile->setVisible(!outside);
-        allInside = allInside && (inside || outside);
-    }
-    stripAtRest_ = allInside;
-    scrollView_->setClippingToBounds(!allInside);
-}
-
 bool LevelSelectLayer::buildBody() {
     engine::Director& director = engine::Director::instance();
     const engine::Vec2 origin = director.visibleOrigin();

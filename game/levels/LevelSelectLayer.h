@@ -151,16 +151,6 @@ public:
     LevelOption* levelOption(int levelIdx) const;
     /// The content offset that shows page `page` (1 to 3).
     static engine::Vec2 pageOffset(int page);
-    /// True while every tile shown lies wholly inside the scroll view, so that the view draws
-    /// without its stencil clip (the same pixels; the frame copy can then keep the strip).
-    /// Tiles wholly outside it are hidden whenever they hold no burst.
-    bool isStripAtRest() const { return stripAtRest_; }
-    /// Decides both for this frame (`visit` runs it before the pop-up draws).
-    void updateStripClipping();
-    /// With `plain`, every tile is shown and the view always clips, as drawn before these
-    /// savings (the pixels are the same; for comparing).
-    void setPlainClipping(bool plain);
-    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
 private:
     bool buildBody();
@@ -175,8 +165,6 @@ private:
     bool scrollReady_ = false;
     bool dragging_ = false;
     bool leaving_ = false; // a level was chosen or the pop-up is closing
-    bool stripAtRest_ = false;
-    bool plainClipping_ = false;
     float touchStartX_ = 0;
     float offsetStartX_ = 0;
     engine::Sprite* selectBg_ = nullptr;         // child

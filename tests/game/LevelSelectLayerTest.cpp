@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -473,68 +472,11 @@ TEST_F(LevelSelectLayerTest, LooksLikeAChooser) {
     ASSERT_LT(hidden.x, 768.0f);
     const int x = static_cast<int>(hidden.x) - 2, y = 1151 - static_cast<int>(hidden.y);
     const engine::Color4B shown = image.pixel(x, y);
-    layer->setPlainClipping(true);
     layer->scrollView()->setClippingToBounds(false);
     canvas->beginWithClear(1, 1, 1, 1);
     scene_->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
     canvas->end();
     EXPECT_NE(canvas->newImage().pixel(x, y), shown) << "the tile would show there without the clip";
-}
-
-// Hiding the tiles outside the window and drawing without the clip while all shown lie inside
-// it changes no pixel: opening, sliding in, at rest, breathing, dragged, and with a burst.
-TEST_F(LevelSelectLayerTest, TheStripDrawsTheSameWithoutItsClipWhereNothingReachesOut) {
-    if (engine::Sprite* background = engine::Sprite::create("start_bg.jpg")) {
-        background->setPosition({384, 576});
-        screen_->addChild(background, -1);
-    }
-    engine::RenderTexture* canvas = engine::RenderTexture::create(768, 1152);
-    ASSERT_NE(canvas, nullptr);
-    auto draw = [&] {
-        canvas->beginWithClear(1, 1, 1, 1);
-        scene_->visit(engine::RenderTexture::renderer(), engine::AffineTransform::identity());
-        canvas->end();
-        return canvas->newImage();
-    };
-    LevelSelectLayer* layer = nullptr;
-    auto sameAsPlain = [&](const char* moment, bool expectAtRest) {
-        SCOPED_TRACE(moment);
-        const engine::Image saved = draw();
-        EXPECT_EQ(layer->isStripAtRest(), expectAtRest);
-        layer->setPlainClipping(true);
-        const engine::Image plain = draw();
-        layer->setPlainClipping(false);
-        ASSERT_EQ(saved.width(), plain.width());
-        ASSERT_EQ(saved.height(), plain.height());
-        EXPECT_EQ(std::memcmp(saved.data(), plain.data(), size_t(saved.width()) * size_t(saved.height()) * 4), 0)
-            << "the pixels differ from the clipped strip's";
-    };
-    layer = open(); // a fresh installation: the strip slides in from the far end
-    ASSERT_NE(layer, nullptr);
-    runFrames(1);
-    sameAsPlain("at the far end", true); // page 3 wholly inside, the others wholly outside
-    runFor(0.4);
-    sameAsPlain("sliding in", false);
-    runFor(1.2);
-    sameAsPlain("at rest", true);
-    runFor(0.4);
-    sameAsPlain("breathing", true);
-    const Vec2 centre = centreOf(layer->scrollView());
-    touches().touchBegan(1, centre);
-    touches().touchMoved(1, centre + Vec2{-60, 0});
-    runFrames(1);
-    sameAsPlain("dragged", false);
-    touches().touchEnded(1, centre + Vec2{-60, 0});
-    runFor(0.5);
-    closeAndRemove(layer);
-
-    setStars({3, 2, 1, 3, 3, 2}); // level 6 opens with a burst on page 2
-    layer = open();
-    ASSERT_NE(layer, nullptr);
-    runFor(0.3);
-    sameAsPlain("before the burst", true);
-    runFor(0.35);
-    sameAsPlain("the burst", false);
 }
 
 } // namespace
