@@ -112,6 +112,7 @@ bool HomePageScene::buildAhead() {
     engine::TextureCache& textures = engine::TextureCache::instance();
     if (!aheadStarted_) {
         aheadStarted_ = true;
+        engine::Sprite::installTexturePathResolver(); // the names are found as Sprite::create finds them
         aheadPictures_ = firstPictures();
         textures.prefetch(aheadPictures_);
         return true;
