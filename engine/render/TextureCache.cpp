@@ -249,6 +249,11 @@ size_t TextureCache::decodedCount() const {
     return ready;
 }
 
+bool TextureCache::isDecoding(const std::string& name) const {
+    const auto it = prefetched_.find(name);
+    return it != prefetched_.end() && !isReady(it->second);
+}
+
 size_t TextureCache::uploadPrefetched(size_t count) {
     size_t uploaded = 0;
     for (auto it = prefetched_.begin(); it != prefetched_.end() && uploaded < count;) {

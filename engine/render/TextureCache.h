@@ -93,6 +93,9 @@ public:
     size_t prefetchedCount() const { return prefetched_.size(); }
     /// Number of those whose decode has finished (ready for uploadPrefetched).
     size_t decodedCount() const;
+    /// True while `name` is prefetched and its decode has not finished (`addImage(name)` would
+    /// wait for it).
+    bool isDecoding(const std::string& name) const;
 
     /// Starts noting the names of pictures `addImage(name)` is asked for (loaded or cached).
     void startRecording();

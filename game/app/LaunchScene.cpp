@@ -33,8 +33,17 @@ bool LaunchScene::init() {
     if (!VXUtils::getIsBGMusicMute() && !VXUtils::getIsEffectMute())
         engine::AudioPlayer::instance().playEffect("sound/launch.mp3", false);
     LoadingLayer::prefetchCurtain(); // decoded while the logo shows
+    title_ = engine::autoreleased(new HomePageScene);
+    schedule("buildTitleAhead", [this](float) { buildTitleAhead(); }, 0, engine::Scheduler::kRepeatForever,
+             kLogoSeconds - kBuildAheadSeconds);
     scheduleOnce("showHomeScene", [this](float) { showHomeScene(); }, kLogoSeconds);
     return true;
+}
+
+void LaunchScene::buildTitleAhead() {
+    // In a browser the title's pictures may still be on their way: nothing is asked for early.
+    if (!title_ || !engine::hasPackArrived(kTitlePack)) return;
+    if (!title_->buildAhead()) unschedule("buildTitleAhead");
 }
 
 void LaunchScene::showHomeScene() {
@@ -43,7 +52,9 @@ void LaunchScene::showHomeScene() {
         scheduleOnce("showHomeScene", [this](float) { showHomeScene(); }, kPackWaitSeconds);
         return;
     }
-    engine::Scene* home = HomePageScene::initScene();
+    unschedule("buildTitleAhead");
+    engine::Scene* home = HomePageScene::initScene(title_ ? title_.get() : engine::autoreleased(new HomePageScene));
+    title_.reset();
     engine::Director::instance().replaceScene(
         engine::TransitionFade::create(kFadeSeconds, home, engine::Color3B{255, 255, 255}));
 }

@@ -68,6 +68,12 @@ engine::Scene* HomePageScene::initScene() {
     return scene;
 }
 
+engine::Scene* HomePageScene::initScene(HomePageScene* title) {
+    engine::Scene* scene = engine::Scene::create();
+    if (title && title->init()) scene->addChild(title);
+    return scene;
+}
+
 HomePageScene* HomePageScene::create() {
     return engine::createWith(new HomePageScene, [](HomePageScene* layer) { return layer->init(); });
 }
@@ -87,7 +93,44 @@ bool HomePageScene::init() {
              kBackgroundSeconds);
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
+    aheadTextures_.clear(); // the sprites hold what they show
     return true;
+}
+
+std::vector<std::string> HomePageScene::firstPictures() {
+    return {backgroundName(0),
+            localized("home_title.png"),
+            "home_bottom.png",
+            "home_info.png",
+            isSoundMuted() ? "home_sound_off.png" : "home_sound.png",
+            localized("home_play.png"),
+            localized("home_parents.png"),
+            "home_privacy.png"};
+}
+
+bool HomePageScene::buildAhead() {
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    if (!aheadStarted_) {
+        aheadStarted_ = true;
+        engine::Sprite::installTexturePathResolver(); // the names are found as Sprite::create finds them
+        aheadPictures_ = firstPictures();
+        textures.prefetch(aheadPictures_);
+        return true;
+    }
+    while (!aheadPictures_.empty()) {
+        const std::string name = aheadPictures_.front();
+        if (engine::Texture2D* cached = textures.textureForKey(name)) {
+            aheadTextures_.emplace_back(cached);
+            aheadPictures_.erase(aheadPictures_.begin());
+            continue;
+        }
+        if (textures.isDecoding(name)) return true; // uploaded in a later frame
+        // One upload a frame; a picture that cannot be loaded is logged and left to `init`.
+        if (engine::Texture2D* loaded = textures.addImage(name)) aheadTextures_.emplace_back(loaded);
+        aheadPictures_.erase(aheadPictures_.begin());
+        return !aheadPictures_.empty();
+    }
+    return false;
 }
 
 void HomePageScene::playTitleMusic() {

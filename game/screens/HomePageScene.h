@@ -4,12 +4,17 @@
 // screen. Small buttons open the info pop-up, switch sound, and open the parents' and privacy pages.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/app/BuiltAhead.h"
 
 namespace engine {
 class Scene;
 class Sprite;
+class Texture2D;
 }
 
 namespace game {
@@ -22,7 +27,10 @@ class SoundMenuItem;
 /// invisible and disabled); 0.5 s the greeting "HomePage:001" and the back key; 1.5 s
 /// "Common:button04" and the play button fades in over 1 s; 2.5 s it pulses, the particles start
 /// and a touch anywhere leaves; every 5 s the background changes.
-class HomePageScene : public engine::Layer {
+///
+/// The logo builds it ahead (`buildAhead`, a part a frame) so that `init` finds its pictures
+/// loaded.
+class HomePageScene : public engine::Layer, public BuiltAhead {
 public:
     /// Touch priority of the layer's tap-anywhere handler (after every menu and pop-up).
     static constexpr int kTouchPriority = 1;
@@ -44,8 +52,15 @@ public:
     /// A new scene holding one initialised title screen (none when it cannot be built): the
     /// scene the game lives in after the logo.
     static engine::Scene* initScene();
+    /// A new scene holding `title` once `init` has built it (built ahead or not); the scene is
+    /// empty when it cannot be built.
+    static engine::Scene* initScene(HomePageScene* title);
     /// A new, initialised, autoreleased title screen, or null when it cannot be built.
     static HomePageScene* create();
+    /// The pictures shown from the screen's first frame, in the order they are built ahead: the
+    /// first background, the title, the bottom band and the five buttons, as the device's
+    /// language and the sound switches choose them now.
+    static std::vector<std::string> firstPictures();
 
     /// Constructs without building; `init` builds (the loading layer calls it).
     HomePageScene() = default;
@@ -53,6 +68,10 @@ public:
     /// Starts the music, adds the background, title and bottom band, builds the buttons and
     /// schedules the background changes. False when the screen cannot be built.
     bool init() override;
+    /// The first call starts decoding `firstPictures` on worker threads; each later call uploads
+    /// the next of them once its decode has finished (or loads it, when it was not prefetched).
+    /// False when all are in the texture cache. Nothing is added to the screen.
+    bool buildAhead() override;
 
     /// Builds the five buttons in their menu, starts the play button's entrance and schedules
     /// `showMoreGame` after 1 s.
@@ -113,6 +132,9 @@ private:
     SoundMenuItem* parentsButton_ = nullptr;
     SoundMenuItem* privacyButton_ = nullptr;
     bool entering_ = false;
+    bool aheadStarted_ = false;
+    std::vector<std::string> aheadPictures_; // still to upload, in order
+    std::vector<engine::RefPtr<engine::Texture2D>> aheadTextures_; // uploaded ahead, held until init
 };
 
 } // namespace game

@@ -41,4 +41,25 @@ TEST_F(GlContext, FrameDrawsIntoTheDefaultTargetAndReadsBackTopRowFirst) {
     EXPECT_EQ(renderer.lastFrameStats().quads, 1u);
 }
 
+TEST_F(GlContext, PresentingWaitsOnceMoreFramesThanAllowedAreQueued) {
+    HeadlessContext* context = testsupport::glContext();
+    Renderer renderer;
+    auto white = solidTexture({255, 255, 255, 255});
+    for (int frame = 0; frame < 8; ++frame) {
+        const auto green = static_cast<uint8_t>(frame * 30);
+        renderer.beginFrame({0, 0, 256, 256}, Mat4::orthographic(0, 256, 0, 256), {0, 0, 0, 1});
+        renderer.drawQuad(quad({0, 0, 256, 256}, {255, green, 0, 255}), white.get(),
+                          ProgramCache::instance().program(programkeys::positionTextureColor), BlendFunc::premultiplied());
+        renderer.endFrame();
+        context->swapBuffers();
+        EXPECT_LE(context->framesInFlight(), HeadlessContext::kFramesInFlight) << "frame " << frame;
+    }
+    if (context->boundsFramesInFlight()) {
+        EXPECT_EQ(context->framesInFlight(), HeadlessContext::kFramesInFlight);
+    }
+    // The queue bound changes nothing drawn: the last frame reads back.
+    const Image shot = renderer.readFramebuffer({0, 0, 256, 256});
+    EXPECT_TRUE(colorNear(shot.pixel(128, 128), {255, 210, 0, 255}));
+}
+
 } // namespace

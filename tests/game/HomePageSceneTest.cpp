@@ -1,7 +1,11 @@
 // The title screen: its layout on different screens and languages, its timeline, what touches
 // and the back key do, the sound switch, the changing background, the music and leaving it.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/device/Device.h"
@@ -12,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameApplication.h"
 #include "game/app/GameEntry.h"
+#include "game/app/LaunchScene.h"
 #include "game/app/LoadingLayer.h"
 #include "game/app/MultiResolutionSupport.h"
 #include "game/audio/SoundTemplate.h"
@@ -61,6 +66,24 @@ engine::Texture2D* textureOf(engine::Node* node) {
     } while (false)
 
 engine::Texture2D* picture(const std::string& name) { return engine::TextureCache::instance().addImage(name); }
+
+// What a node and everything below it show and do: type, place, look, texture, actions.
+std::string describe(const engine::Node* node, int depth = 0) {
+    char line[320];
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    std::snprintf(line, sizeof line, "%*s%s z%d tag%d at %.3f,%.3f anchor %.2f,%.2f scale %.3f opacity %d %s size %.1fx%.1f "
+                  "texture %p rect %.1f,%.1f %.1fx%.1f actions %zu\n",
+                  depth * 2, "", typeid(*node).name(), node->zOrder(), node->tag(), node->position().x, node->position().y,
+                  node->anchorPoint().x, node->anchorPoint().y, node->scale(), node->opacity(),
+                  node->isVisible() ? "shown" : "hidden", node->contentSize().width, node->contentSize().height,
+                  static_cast<const void*>(sprite ? sprite->texture() : nullptr),
+                  sprite ? sprite->textureRect().origin.x : 0.f, sprite ? sprite->textureRect().origin.y : 0.f,
+                  sprite ? sprite->textureRect().size.width : 0.f, sprite ? sprite->textureRect().size.height : 0.f,
+                  node->numberOfRunningActions());
+    std::string text = line;
+    for (const engine::Node* child : node->children()) text += describe(child, depth + 1);
+    return text;
+}
 
 // The title screen on a running scene with the build's pictures and sounds, a recording host and
 // button taps timed in frame time.
@@ -352,6 +375,69 @@ TEST_F(HomePageTest, TheLogoFadesIntoTheTitleScreen) {
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     runFor(4.1);
     EXPECT_NE(childOf<HomePageScene>(Director::instance().runningScene()), nullptr);
+}
+
+// Built ahead a part a frame or at once, the screen is the same, and its first frames run alike.
+TEST_F(HomePageTest, BuiltAheadTheTitleEqualsTheTitleBuiltAtOnce) {
+    for (engine::LanguageType language : {engine::LanguageType::English, engine::LanguageType::Chinese}) {
+        SCOPED_TRACE(language == engine::LanguageType::Chinese ? "Chinese" : "English");
+        Director::instance().setFrameSize({720, 1280});
+        engine::Device::setLanguage(language);
+        game::MultiResolutionSupport::setMultiResolutionEnable();
+        engine::TextureCache& textures = engine::TextureCache::instance();
+        textures.removeAll();
+
+        const std::string musicBefore = audio().currentMusic();
+        engine::RefPtr<HomePageScene> ahead(engine::autoreleased(new HomePageScene));
+        // The pictures decode on worker threads in real time, however fast the frames run.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ahead->buildAhead()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the build ahead never ends";
+            EXPECT_TRUE(ahead->children().empty()) << "a part built ahead is on the screen";
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const std::string& name : HomePageScene::firstPictures())
+            EXPECT_NE(textures.textureForKey(name), nullptr) << name << " not loaded ahead";
+        EXPECT_EQ(audio().currentMusic(), musicBefore) << "the build ahead started the music";
+
+        engine::RefPtr<engine::Scene> builtAhead(HomePageScene::initScene(ahead.get()));
+        engine::RefPtr<engine::Scene> atOnce(HomePageScene::initScene());
+        ASSERT_EQ(builtAhead->children().size(), 1u);
+        EXPECT_EQ(builtAhead->children().front(), ahead.get());
+        EXPECT_EQ(describe(builtAhead), describe(atOnce));
+        // Each run from its start until the play button pulses and the particles have started.
+        std::string shown[2];
+        engine::Scene* scenes[2] = {builtAhead.get(), atOnce.get()};
+        Director::instance().runWithScene(engine::Scene::create());
+        runFrames(1);
+        for (int i = 0; i < 2; ++i) {
+            Director::instance().replaceScene(scenes[i]);
+            runFor(3.0);
+            shown[i] = describe(scenes[i]);
+        }
+        EXPECT_EQ(shown[0], shown[1]);
+    }
+}
+
+// The logo builds the title in its last second and shows that one.
+TEST_F(HomePageTest, TheLogoBuildsTheTitleAheadAndShowsIt) {
+    engine::TextureCache::instance().removeAll();
+    auto app = game::createGameApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    auto* logo = childOf<game::LaunchScene>(Director::instance().runningScene());
+    ASSERT_NE(logo, nullptr);
+    HomePageScene* ahead = logo->titleAhead();
+    ASSERT_NE(ahead, nullptr);
+    runFor(game::LaunchScene::kLogoSeconds - game::LaunchScene::kBuildAheadSeconds - 0.1);
+    EXPECT_EQ(engine::TextureCache::instance().textureForKey(HomePageScene::firstPictures().front()), nullptr)
+        << "the title's pictures were loaded before the last second of the logo";
+    runFor(0.8);
+    EXPECT_TRUE(ahead->children().empty());
+    runFor(1.5);
+    EXPECT_EQ(childOf<HomePageScene>(Director::instance().runningScene()), ahead);
+    for (const std::string& name : HomePageScene::firstPictures())
+        EXPECT_NE(engine::TextureCache::instance().textureForKey(name), nullptr) << name;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/platform/egl/HeadlessContext.h"
 
+#include <cstring>
 #include <map>
 
 #include <EGL/egl.h>
@@ -59,12 +60,14 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height) 
     if (context->initSurfaceless(width, height)) {
         keepGraphicsDriverLoaded();
         loadGLFunctions();
+        context->loadFenceFunctions();
         return context;
     }
     context->destroy();
     if (context->initPbuffer(width, height)) {
         keepGraphicsDriverLoaded();
         loadGLFunctions();
+        context->loadFenceFunctions();
         return context;
     }
     context->destroy();
@@ -161,10 +164,49 @@ void HeadlessContext::swapBuffers() {
     } else {
         glFlush();
     }
+    fenceFrame();
+}
+
+void HeadlessContext::loadFenceFunctions() {
+    const char* extensions = eglQueryString(static_cast<EGLDisplay>(display_), EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync")) return;
+    void* create = reinterpret_cast<void*>(eglGetProcAddress("eglCreateSyncKHR"));
+    void* wait = reinterpret_cast<void*>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    void* destroy = reinterpret_cast<void*>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!create || !wait || !destroy) return;
+    createFence_ = create;
+    waitFence_ = wait;
+    destroyFence_ = destroy;
+}
+
+void HeadlessContext::fenceFrame() {
+    if (!createFence_) return; // without fences the driver's own queue bounds the frames
+    auto display = static_cast<EGLDisplay>(display_);
+    auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(createFence_);
+    auto wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(waitFence_);
+    auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(destroyFence_);
+    EGLSyncKHR fence = create(display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) return;
+    frameFences_.push_back(fence);
+    while (frameFences_.size() > kFramesInFlight) {
+        auto oldest = static_cast<EGLSyncKHR>(frameFences_.front());
+        frameFences_.pop_front();
+        wait(display, oldest, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        destroy(display, oldest);
+    }
+}
+
+void HeadlessContext::dropFences() {
+    auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(destroyFence_);
+    for (void* fence : frameFences_)
+        if (destroy) destroy(static_cast<EGLDisplay>(display_), static_cast<EGLSyncKHR>(fence));
+    frameFences_.clear();
+    createFence_ = waitFence_ = destroyFence_ = nullptr;
 }
 
 void HeadlessContext::destroy() {
     auto display = static_cast<EGLDisplay>(display_);
+    if (display_) dropFences();
     if (context_ && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_))) {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
