@@ -267,3 +267,40 @@ TEST_F(FramePrefixCacheWorthTest, ALittleRepeatedFillIsNotWorthACopy) {
 }
 
 } // namespace
+
+// Thousands of quads in the first batch: while they move every frame, frames stop being recorded
+// (their sample differs); once they stand still, the copy comes back within a few frames. Every
+// frame matches drawing in full.
+class FramePrefixCacheSamplingTest : public testsupport::GlTest {};
+
+TEST_F(FramePrefixCacheSamplingTest, MovingCrowdsAreNotRecordedAndTheCopyComesBackWhenTheyStop) {
+    RefPtr<Texture2D> dot = patternTexture(7, 180), veil = patternTexture(8, 90);
+    Renderer withCopy, inFull;
+    inFull.framePrefixCache().setEnabled(false);
+    constexpr int kQuads = 1500; // 6,000 vertices in one batch
+    auto draw = [&](Renderer& renderer, int shift) {
+        renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), {0, 0, 0.2f, 1});
+        for (int i = 0; i < kQuads; ++i) {
+            const float x = float((i * 37 + shift * (1 + i % 5)) % 240), y = float((i * 11) % 240);
+            renderer.drawQuad(World::quadOver({x, y, 16, 16}), dot.get(), sprite(), BlendFunc::premultiplied());
+        }
+        renderer.drawQuad(World::quadOver({0, 0, kSize, kSize}), veil.get(), sprite(), BlendFunc::premultiplied());
+        renderer.endFrame();
+        return renderer.readFramebuffer({0, 0, kSize, kSize}, false);
+    };
+    const FramePrefixCache& cache = withCopy.framePrefixCache();
+    for (int frame = 0; frame < 80; ++frame) {
+        const int shift = frame < 40 ? frame : 40; // moving, then still
+        const Image expected = draw(inFull, shift);
+        const Image actual = draw(withCopy, shift);
+        ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
+            << "frame " << frame << " differs";
+        if (frame == 39) {
+            // Two frames recorded to learn that the crowd moves, then two every 30 frames.
+            EXPECT_GE(cache.counts().framesUnrecorded, 34u);
+            EXPECT_EQ(cache.counts().framesFromCopy, 0u);
+        }
+    }
+    // Standing still from frame 40: 41 is recorded, 42 repeats it and takes the copy.
+    EXPECT_EQ(cache.counts().framesFromCopy, 80u - 43u);
+}
