@@ -28,6 +28,14 @@ constexpr size_t kMaxVertices = 1 << 16;
 constexpr double kMaxPatchShare = 0.25;
 // At most this many rectangles are redrawn one by one; more are united into one.
 constexpr size_t kMaxParts = 4;
+// A first batch of at least this many vertices that differed, beyond redrawing over the copy, in
+// this many frames in a row is compared by a sample of its vertices, as long as the sample
+// differs; every kProbeFrames such frames, two frames are recorded in full again to see whether
+// the batch has become one that can be redrawn over a copy.
+constexpr size_t kSampledBatchVertices = 4096;
+constexpr unsigned kUnrepeatedFramesBeforeSampling = 2;
+constexpr unsigned kProbeFrames = 30;
+constexpr size_t kSampleVertices = 16;
 
 // BELVORA_FRAME_TRACE set: one line a frame on stderr, what the cache recorded and why it stopped.
 int traceLevel() {
@@ -150,6 +158,8 @@ bool FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     }
     recording_ = enabled_;
     repeating_ = enabled_;
+    recordedInFull_ = false;
+    firstBatchDiffered_ = false;
     patched_.clear();
     dirty_ = {};
     dirtyParts_.clear();
@@ -178,6 +188,7 @@ void FramePrefixCache::clearColourIfOwed() {
 bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
     ++trace_.offered;
     if (!recording_) return true;
+    if (current_.entries.empty() && skipsUnlikeFirstBatch(batch)) return true;
     if (!comparable || !record(batch)) {
         traceStop(!comparable ? "uncomparable program" : "refused by record");
         interrupt();
@@ -206,6 +217,9 @@ void FramePrefixCache::endFrame() {
     if (recording_) traceStop("end of frame");
     interrupt();
     clearColourIfOwed(); // nothing of the frame reached the screen
+    countUnrepeatedFrame();
+    std::swap(previousFirstSample_, firstSample_);
+    firstSample_.vertexCount = 0;
     traceFrame();
     std::swap(previous_, current_);
     for (Entry& entry : previous_.entries) entry.texture.reset();
@@ -246,6 +260,61 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     current_.runs.insert(current_.runs.end(), batch.runs, batch.runs + batch.runCount);
     current_.entries.push_back(std::move(entry));
     return true;
+}
+
+// The first batch of a frame, when the frames before showed it large and differing beyond a
+// patch: a sample that differs from the last frame's proves the batch differs too, and then
+// nothing of this frame can be kept; the frame is not recorded. True when it is not.
+bool FramePrefixCache::skipsUnlikeFirstBatch(const DrawBatch& batch) {
+    if (batch.vertexCount < kSampledBatchVertices) return false;
+    takeSample(batch, firstSample_);
+    const bool sampling = !holding_ && unrepeatedFrames_ >= kUnrepeatedFramesBeforeSampling;
+    if (!sampling || firstSample_.sameAs(previousFirstSample_)) {
+        recordedInFull_ = true;
+        return false;
+    }
+    traceStop("first batch unlike the last frame's");
+    recording_ = false;
+    repeating_ = false;
+    ++counts_.framesUnrecorded;
+    if (++framesSampled_ >= kProbeFrames) { // record the next two in full, as if nothing was known
+        framesSampled_ = 0;
+        unrepeatedFrames_ = 0;
+    }
+    return true;
+}
+
+void FramePrefixCache::takeSample(const DrawBatch& batch, Sample& sample) {
+    sample.program = batch.program;
+    sample.textureName = batch.texture ? batch.texture->name() : 0;
+    sample.textureContent = batch.texture ? batch.texture->contentVersion() : 0;
+    sample.blend = batch.blend;
+    sample.projection = batch.projection;
+    sample.scissor = batch.scissor;
+    sample.coveredLater = batch.coveredLater;
+    sample.vertexCount = batch.vertexCount;
+    sample.runCount = batch.runCount;
+    sample.vertices.clear();
+    for (size_t i = 0; i < kSampleVertices; ++i)
+        sample.vertices.push_back(batch.vertices[(batch.vertexCount - 1) * i / (kSampleVertices - 1)]);
+}
+
+bool FramePrefixCache::Sample::sameAs(const Sample& other) const {
+    return vertexCount > 0 && program == other.program && textureName == other.textureName &&
+           textureContent == other.textureContent && blend == other.blend && projection.m == other.projection.m &&
+           scissor == other.scissor && coveredLater == other.coveredLater && vertexCount == other.vertexCount &&
+           runCount == other.runCount && vertices.size() == other.vertices.size() &&
+           std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(V3F_C4B_T2F)) == 0;
+}
+
+// After a frame: whether its large first batch, recorded in full, differed beyond a patch.
+void FramePrefixCache::countUnrepeatedFrame() {
+    if (!recordedInFull_) {
+        if (firstSample_.vertexCount == 0) unrepeatedFrames_ = 0; // no large first batch offered
+        return;
+    }
+    framesSampled_ = 0;
+    unrepeatedFrames_ = firstBatchDiffered_ ? unrepeatedFrames_ + 1 : 0;
 }
 
 bool FramePrefixCache::isPatched(size_t index) const {
@@ -421,6 +490,7 @@ void FramePrefixCache::endRepeatedRun() {
     repeating_ = false;
     size_t repeated = current_.entries.size();
     if (repeated > 0 && !repeatsOrPatched(repeated - 1)) --repeated; // the batch that differs
+    firstBatchDiffered_ = repeated == 0 && !current_.entries.empty() && !previous_.entries.empty();
     if (holding_ && repeated == current_.entries.size() && patchLeftOut(repeated)) return;
     // A copy reaching no further than changed batches would be taken again next frame.
     if (holding_) keptCount_ = 0;

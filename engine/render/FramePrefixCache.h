@@ -54,6 +54,11 @@ struct DrawBatch {
 /// inside it only, and the rectangle is copied back: the same pixels as drawing everything. An
 /// opening that ends sooner than the copy's (a picture less at its end) is patched the same way
 /// where the pictures left out were drawn.
+///
+/// When a large first batch has differed, beyond what can be redrawn over a copy, in the frames
+/// before (thousands of sprites moving), recording it costs more than the copy can give back: the
+/// cache then compares a sample of its vertices only, and records nothing of a frame whose sample
+/// differs. A frame whose sample repeats is recorded again in full, so that the copy can come back.
 class FramePrefixCache {
 public:
     /// Draws one batch at once (the renderer's own draw call, without offering it again).
@@ -64,6 +69,7 @@ public:
         unsigned framesFromCopy = 0; ///< frames that drew the copy in place of their first batches
         unsigned copiesTaken = 0;    ///< copies of the framebuffer taken
         unsigned framesPatched = 0;  ///< frames whose changed batches were redrawn over the copy
+        unsigned framesUnrecorded = 0; ///< frames not recorded: their first batch was seen to differ
     };
 
     explicit FramePrefixCache(DrawFunction draw);
@@ -109,6 +115,19 @@ private:
         bool coveredLater = false;
         uint32_t firstVertex = 0, vertexCount = 0, firstRun = 0, runCount = 0;
     };
+    /// What is compared of a large first batch in frames that are not recorded.
+    struct Sample {
+        GLProgram* program = nullptr;
+        unsigned textureName = 0;
+        uint64_t textureContent = 0;
+        BlendFunc blend;
+        Mat4 projection;
+        Viewport scissor;
+        bool coveredLater = false;
+        size_t vertexCount = 0, runCount = 0;
+        std::vector<V3F_C4B_T2F> vertices; ///< a few, spread over the batch
+        bool sameAs(const Sample& other) const;
+    };
     struct Record {
         std::vector<Entry> entries;
         std::vector<V3F_C4B_T2F> vertices;
@@ -121,6 +140,9 @@ private:
     };
 
     bool record(const DrawBatch& batch);
+    bool skipsUnlikeFirstBatch(const DrawBatch& batch);
+    static void takeSample(const DrawBatch& batch, Sample& sample);
+    void countUnrepeatedFrame();
     bool repeatsPrevious(size_t index) const;
     bool drawsAsBefore(size_t index) const;
     Viewport changedPixels(size_t index) const;
@@ -168,6 +190,11 @@ private:
     unsigned copyFramebufferOn_ = 0; ///< the texture it was made on
     bool blitFailed_ = false;        ///< the blit was refused once: the copy is drawn as a quad
     Counts counts_;
+    Sample firstSample_, previousFirstSample_; ///< of this frame's first batch and the last frame's
+    bool recordedInFull_ = false;   ///< this frame's first batch was recorded and compared
+    bool firstBatchDiffered_ = false; ///< ... and neither repeated nor could be redrawn over a copy
+    unsigned unrepeatedFrames_ = 0; ///< frames in a row whose large first batch so differed
+    unsigned framesSampled_ = 0;    ///< frames not recorded since the last recorded in full
     // What BELVORA_FRAME_TRACE=1 prints on stderr at the end of each frame.
     struct Trace {
         size_t offered = 0;         ///< screen-pass batches offered this frame

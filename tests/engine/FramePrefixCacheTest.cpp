@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -290,6 +291,70 @@ TEST_F(FramePrefixCacheWorthTest, ALittleRepeatedFillIsNotWorthACopy) {
         renderer.endFrame();
     }
     EXPECT_EQ(renderer.framePrefixCache().counts().copiesTaken, 0u);
+}
+
+class FramePrefixCacheSamplingTest : public testsupport::GlTest {
+protected:
+    static constexpr int kQuads = 1500; // 6,000 vertices in one batch
+
+    void SetUp() override {
+        GlTest::SetUp();
+        dot = patternTexture(7, 180);
+        veil = patternTexture(8, 90);
+        withCopy = std::make_unique<Renderer>();
+        inFull = std::make_unique<Renderer>();
+        inFull->framePrefixCache().setEnabled(false);
+    }
+
+    // The crowd, every quad moved by `shift`, spread over the screen or gathered in a corner.
+    Image draw(Renderer& renderer, int shift, bool gathered) {
+        renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), {0, 0, 0.2f, 1});
+        const int span = gathered ? 40 : 240;
+        for (int i = 0; i < kQuads; ++i) {
+            const float x = float((i * 37 + shift * (1 + i % 5)) % span), y = float((i * 11) % span);
+            renderer.drawQuad(World::quadOver({x, y, 16, 16}), dot.get(), sprite(), BlendFunc::premultiplied());
+        }
+        renderer.drawQuad(World::quadOver({0, 0, kSize, kSize}), veil.get(), sprite(), BlendFunc::premultiplied());
+        renderer.endFrame();
+        return renderer.readFramebuffer({0, 0, kSize, kSize}, false);
+    }
+    void expectSameFrame(int shift, bool gathered, int frame) {
+        const Image expected = draw(*inFull, shift, gathered);
+        const Image actual = draw(*withCopy, shift, gathered);
+        ASSERT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()))
+            << "frame " << frame << " differs";
+    }
+
+    RefPtr<Texture2D> dot, veil;
+    std::unique_ptr<Renderer> withCopy, inFull;
+};
+
+// Thousands of quads in the first batch: while they move every frame, frames stop being recorded
+// (their sample differs); once they stand still, the copy comes back within a few frames. Every
+// frame matches drawing in full.
+TEST_F(FramePrefixCacheSamplingTest, MovingCrowdsAreNotRecordedAndTheCopyComesBackWhenTheyStop) {
+    const FramePrefixCache& cache = withCopy->framePrefixCache();
+    for (int frame = 0; frame < 80; ++frame) {
+        const int shift = frame < 40 ? frame : 40; // moving, then still
+        ASSERT_NO_FATAL_FAILURE(expectSameFrame(shift, false, frame));
+        if (frame == 39) {
+            // Two frames recorded to learn that the crowd moves, then two every 30 frames.
+            EXPECT_GE(cache.counts().framesUnrecorded, 34u);
+            EXPECT_EQ(cache.counts().framesFromCopy, 0u);
+        }
+    }
+    // Standing still from frame 40: 41 is recorded, 42 repeats it and takes the copy.
+    EXPECT_EQ(cache.counts().framesFromCopy, 80u - 43u);
+}
+
+// The crowd gathers in a corner and goes on moving there: the frames recorded in full every 30
+// unrecorded ones find a batch that can be redrawn over the copy, and the copy comes back.
+TEST_F(FramePrefixCacheSamplingTest, ACrowdGatheredInACornerIsRedrawnOverTheCopyAgain) {
+    const FramePrefixCache& cache = withCopy->framePrefixCache();
+    for (int frame = 0; frame < 10; ++frame) ASSERT_NO_FATAL_FAILURE(expectSameFrame(frame, false, frame));
+    for (int frame = 10; frame < 70; ++frame) ASSERT_NO_FATAL_FAILURE(expectSameFrame(frame, true, frame));
+    EXPECT_GT(cache.counts().framesUnrecorded, 0u);
+    EXPECT_GE(cache.counts().framesPatched, 10u);
 }
 
 } // namespace
