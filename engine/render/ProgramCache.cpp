@@ -40,6 +40,11 @@ GLProgram* ProgramCache::buildStandard(const std::string& key) {
     return nullptr;
 }
 
+GLProgram* ProgramCache::find(const std::string& key) const {
+    auto it = programs_.find(key);
+    return it != programs_.end() ? it->second.get() : nullptr;
+}
+
 void ProgramCache::addProgram(GLProgram* program, const std::string& key) {
     programs_[key] = program;
     standard_.fill(nullptr); // a standard key may have been replaced

@@ -34,6 +34,8 @@ public:
     GLProgram* program(const std::string& key);
     /// The standard program `which`, the same one `program` gives for its key.
     GLProgram* program(StandardProgram which);
+    /// The program stored under `key`, or null when none is: nothing is built or logged.
+    GLProgram* find(const std::string& key) const;
     /// Stores `program` under `key` (retained), replacing what was there.
     void addProgram(GLProgram* program, const std::string& key);
     /// Rebuilds every program from its sources, after the GL context was lost and recreated.

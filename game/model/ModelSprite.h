@@ -461,10 +461,14 @@ private:
     bool rougeRenderShown_ = false;
     ModelCanvas rougeLayer_;
     ModelCanvas rougeCanvas_;
-    ModelCanvas rougeFeather_; ///< scratch: the paint blurred across
-    ModelCanvas rougeBlurred_; ///< the paint blurred across and down once, kept for the next stroke
+    // The rouge blur's steps, each kept for the next stroke: the paint blurred across, then down
+    // once, then across again (the layer holds it blurred down again, cut to the cheeks).
+    ModelCanvas rougeAcross_;
+    ModelCanvas rougeBlurred_;
+    ModelCanvas rougeAcrossAgain_;
     /// The content versions of the rouge canvases as the last blur left them (see featherRouge).
-    uint64_t rougeCanvasFeathered_ = 0, rougeBlurredFeathered_ = 0, rougeLayerFeathered_ = 0;
+    uint64_t rougeCanvasFeathered_ = 0, rougeAcrossFeathered_ = 0, rougeBlurredFeathered_ = 0,
+             rougeAcrossAgainFeathered_ = 0, rougeLayerFeathered_ = 0;
     engine::Rect strokeBounds_; ///< what the last stampSegment drew, in the canvas's points
     int clothesIdx_ = -1;
     engine::Sprite* clothesSprite_ = nullptr;

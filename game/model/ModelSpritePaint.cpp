@@ -185,24 +185,26 @@ void ModelSprite::composeOverClip(ModelCanvas& layer, Sprite* clip, ModelCanvas&
 void ModelSprite::refreshLipglossRender() { composeOverClip(lipLayer_, lipClip_, lipCanvas_, false); }
 void ModelSprite::refreshEyelashRender() { composeOverClip(eyelashLayer_, eyelashClip_, eyelashCanvas_, false); }
 void ModelSprite::refreshEyebrowRender() { composeOverClip(eyebrowLayer_, eyebrowClip_, eyebrowCanvas_, false); }
-// The rouge paint is blurred (across into a scratch canvas, down into a second, across again and
-// down into the layer) and then cut to the cheeks' soft round shape, so the blush fades out
+// The rouge paint is blurred (across into a canvas, down into a second, across again into a third
+// and down into the layer) and then cut to the cheeks' soft round shape, so the blush fades out
 // evenly towards its rim.
 void ModelSprite::refreshRougeRender() { featherRouge(nullptr); }
 
 // A stroke changes the paint inside its stamps only, and each pass of the blur spreads a change by
-// its reach along its direction: the layer changes within the stamps grown by two reaches both
-// ways. Each pass is drawn where the next one reads (the scratch canvas across is shared by both
-// passes across) or, for the canvases that keep their result, where its result changes; the same
+// its reach along its direction alone. Every pass keeps its result in a canvas of its own, so each
+// is redrawn only where its result can change: the pass across where the stamps are, grown by the
+// reach sideways; the pass down that grown by the reach up and down; and so on, the layer within
+// the stamps grown by two reaches both ways. Each pass reads a canvas that is whole, so the same
 // pixels come out as blurring everything, and the rest of each canvas keeps what it holds.
 void ModelSprite::featherRouge(const engine::Viewport* changed) {
     static_assert(kRougeFeatherPasses == 2, "the canvases and areas below are those of two passes");
     if (!rougeLayer_ || !rougeClip_ || !rougeCanvas_) return;
     const Size size = rougeClip_->contentSize();
     const int w = int(size.width), h = int(size.height);
-    if (!rougeFeather_) rougeFeather_ = makeCanvas(w, h, kTransparent);
-    if (!rougeBlurred_) rougeBlurred_ = makeCanvas(w, h, kTransparent);
-    if (!rougeFeather_ || !rougeBlurred_) return composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true);
+    for (ModelCanvas* step : {&rougeAcross_, &rougeBlurred_, &rougeAcrossAgain_})
+        if (!*step) *step = makeCanvas(w, h, kTransparent);
+    if (!rougeAcross_ || !rougeBlurred_ || !rougeAcrossAgain_)
+        return composeOverClip(rougeLayer_, rougeClip_, rougeCanvas_, true);
     const bool partial = changed != nullptr;
     // A tap's offset in pixels, and one more against rounding.
     const int reach = int(std::ceil(kRougeFeatherStep * float(kRougeFeatherTaps / 2))) + 1;
@@ -210,39 +212,38 @@ void ModelSprite::featherRouge(const engine::Viewport* changed) {
         return engine::Viewport{r.x - dx, r.y - dy, r.width + 2 * dx, r.height + 2 * dy};
     };
     const engine::Viewport stamps = partial ? *changed : engine::Viewport{0, 0, w, h};
-    const engine::Viewport blurredOnce = grown(stamps, reach, reach);
-    const engine::Viewport readByDown = grown(blurredOnce, 0, reach);
-    const engine::Viewport layerPart = grown(stamps, 2 * reach, 2 * reach);
-    const engine::Viewport readByLast = grown(layerPart, 0, reach);
     auto begin = [&](ModelCanvas& canvas, const engine::Viewport& part) {
         if (partial) canvas.texture->beginWithClearInside(0, 0, 0, 0, part);
         else canvas.texture->beginWithClear(0, 0, 0, 0);
     };
     const Vec2 centre{size.width / 2, size.height / 2};
-    begin(rougeFeather_, readByDown);
-    drawBlurred(rougeCanvas_.view(), centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
-    rougeFeather_.texture->end();
-    begin(rougeBlurred_, blurredOnce);
-    drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
-    rougeBlurred_.texture->end();
-    begin(rougeFeather_, readByLast);
-    drawBlurred(rougeBlurred_.view(), centre, {1, 0}, kRougeFeatherTaps, kRougeFeatherStep);
-    rougeFeather_.texture->end();
-    begin(rougeLayer_, layerPart);
-    drawBlurred(rougeFeather_.view(), centre, {0, 1}, kRougeFeatherTaps, kRougeFeatherStep);
+    auto pass = [&](const ModelCanvas& source, ModelCanvas& target, Vec2 direction, const engine::Viewport& part) {
+        begin(target, part);
+        drawBlurred(source.view(), centre, direction, kRougeFeatherTaps, kRougeFeatherStep);
+        if (&target != &rougeLayer_) target.texture->end();
+    };
+    pass(rougeCanvas_, rougeAcross_, {1, 0}, grown(stamps, reach, 0));
+    pass(rougeAcross_, rougeBlurred_, {0, 1}, grown(stamps, reach, reach));
+    pass(rougeBlurred_, rougeAcrossAgain_, {1, 0}, grown(stamps, 2 * reach, reach));
+    pass(rougeAcrossAgain_, rougeLayer_, {0, 1}, grown(stamps, 2 * reach, 2 * reach));
     rougeClip_->setBlendFunc(kMaskByPicture);
     rougeClip_->visit(canvasRenderer(), AffineTransform::identity());
     rougeLayer_.texture->end();
-    rougeCanvasFeathered_ = rougeCanvas_.texture->texture()->contentVersion();
-    rougeBlurredFeathered_ = rougeBlurred_.texture->texture()->contentVersion();
-    rougeLayerFeathered_ = rougeLayer_.texture->texture()->contentVersion();
+    auto version = [](const ModelCanvas& canvas) { return canvas.texture->texture()->contentVersion(); };
+    rougeCanvasFeathered_ = version(rougeCanvas_);
+    rougeAcrossFeathered_ = version(rougeAcross_);
+    rougeBlurredFeathered_ = version(rougeBlurred_);
+    rougeAcrossAgainFeathered_ = version(rougeAcrossAgain_);
+    rougeLayerFeathered_ = version(rougeLayer_);
 }
 
 bool ModelSprite::rougeStillFeathered() const {
-    return rougeCanvas_ && rougeBlurred_ && rougeLayer_ && rougeCanvasFeathered_ != 0 &&
-           rougeCanvas_.texture->texture()->contentVersion() == rougeCanvasFeathered_ &&
-           rougeBlurred_.texture->texture()->contentVersion() == rougeBlurredFeathered_ &&
-           rougeLayer_.texture->texture()->contentVersion() == rougeLayerFeathered_;
+    auto unchanged = [](const ModelCanvas& canvas, uint64_t feathered) {
+        return canvas && canvas.texture->texture()->contentVersion() == feathered;
+    };
+    return rougeCanvasFeathered_ != 0 && unchanged(rougeCanvas_, rougeCanvasFeathered_) &&
+           unchanged(rougeAcross_, rougeAcrossFeathered_) && unchanged(rougeBlurred_, rougeBlurredFeathered_) &&
+           unchanged(rougeAcrossAgain_, rougeAcrossAgainFeathered_) && unchanged(rougeLayer_, rougeLayerFeathered_);
 }
 
 void ModelSprite::drawBlurred(Sprite* source, Vec2 centre, Vec2 direction, int taps, float step) {

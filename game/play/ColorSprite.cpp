@@ -34,6 +34,25 @@ void main() {
 )";
 
 const char* const kColorUniform = "colorChange";
+const char* const kTintProgramKey = "ColorSpriteTint";
+
+// The tint program, built and linked; null (with a log line) when the GL refuses it.
+engine::GLProgram* buildTintProgram() {
+    engine::GLProgram* program = engine::GLProgram::create(engine::shaders::positionTextureColorVert, kTintFragmentShader);
+    if (!program) {
+        engine::log("ColorSprite: the tint program cannot be built");
+        return nullptr;
+    }
+    program->bindAttribLocation(engine::glnames::position, engine::kVertexAttribPosition);
+    program->bindAttribLocation(engine::glnames::color, engine::kVertexAttribColor);
+    program->bindAttribLocation(engine::glnames::texCoord, engine::kVertexAttribTexCoord);
+    if (!program->link()) {
+        engine::log("ColorSprite: the tint program cannot be linked");
+        return nullptr;
+    }
+    program->updateUniforms();
+    return program;
+}
 
 struct Segment {
     Color3B start, end;
@@ -138,22 +157,18 @@ void ColorSprite::showOriginallyColor() {
 }
 
 void ColorSprite::installTintProgram() {
-    // Built afresh on every change to the tinted state; the sprite holds the only reference.
-    engine::GLProgram* program = engine::GLProgram::create(engine::shaders::positionTextureColorVert, kTintFragmentShader);
+    // One program for every tinted sprite (the colour is set at each draw): the GL compiles it,
+    // and its variants for the targets it draws into, once in the process's life.
+    engine::ProgramCache& cache = engine::ProgramCache::instance();
+    engine::GLProgram* program = cache.find(kTintProgramKey);
     if (!program) {
-        engine::log("ColorSprite: the tint program cannot be built");
-        colorLocation_ = -1;
-        return;
+        program = buildTintProgram();
+        if (!program) {
+            colorLocation_ = -1;
+            return;
+        }
+        cache.addProgram(program, kTintProgramKey);
     }
-    program->bindAttribLocation(engine::glnames::position, engine::kVertexAttribPosition);
-    program->bindAttribLocation(engine::glnames::color, engine::kVertexAttribColor);
-    program->bindAttribLocation(engine::glnames::texCoord, engine::kVertexAttribTexCoord);
-    if (!program->link()) {
-        engine::log("ColorSprite: the tint program cannot be linked");
-        colorLocation_ = -1;
-        return;
-    }
-    program->updateUniforms();
     colorLocation_ = program->uniformLocation(kColorUniform);
     setShaderProgram(program);
 }
