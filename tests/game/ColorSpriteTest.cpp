@@ -120,6 +120,29 @@ TEST_F(ColorSpriteTest, TintMultipliesEachChannelAndIgnoresTheNodesColourAndOpac
     EXPECT_TRUE(colorNear(sample(render(sprite, kCanvas, kCanvas)).topRight, {0, 255, 0, 255}, 2));
 }
 
+// Tinted sprites share one program and set their colour as they draw: two of them drawn one
+// after the other into one canvas each keep their own colour, and a colour changed between two
+// frames reaches the next draw.
+TEST_F(ColorSpriteTest, TintedSpritesDrawnTogetherKeepTheirOwnColours) {
+    engine::RefPtr<engine::Node> pair = engine::Node::create();
+    ColorSprite* left = ColorSprite::createWithTexture(whiteTexture_.get());
+    ColorSprite* right = ColorSprite::createWithTexture(whiteTexture_.get());
+    left->setPosition(4, 8), right->setPosition(12, 8);
+    left->setScale(3), right->setScale(3);
+    pair->addChild(left), pair->addChild(right);
+    left->showDesignatingColor(Color3B{255, 0, 0});
+    right->showDesignatingColor(Color3B{0, 0, 255});
+    EXPECT_EQ(left->shaderProgram(), right->shaderProgram());
+    Image pixels = render(pair.get(), kCanvas, kCanvas);
+    EXPECT_TRUE(colorNear(pixels.pixel(4, 8), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(colorNear(pixels.pixel(12, 8), {0, 0, 255, 255}, 1));
+
+    left->showDesignatingColor(Color3B{0, 255, 0});
+    pixels = render(pair.get(), kCanvas, kCanvas);
+    EXPECT_TRUE(colorNear(pixels.pixel(4, 8), {0, 255, 0, 255}, 1));
+    EXPECT_TRUE(colorNear(pixels.pixel(12, 8), {0, 0, 255, 255}, 1));
+}
+
 TEST_F(ColorSpriteTest, UnclassifiedSentinelTintsNearlyBlack) {
     ColorSprite* sprite = centredSprite(whiteTexture_.get());
     sprite->showDesignatingColor(Color3B{5, 5, 5});
