@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/platform/LibraryCode.h"
 #include "engine/render/Image.h"
 
 #if defined(__GLIBC__)
@@ -189,6 +190,8 @@ void TextureCache::trimFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+    // The shader compiler's code that the old screen ran: a screen change is a quiet frame.
+    LibraryCode::releaseResidentPages();
 }
 
 void TextureCache::removeAll() {

@@ -66,8 +66,9 @@ public:
     void holdMemoryTrims() { ++trimHolds_; }
     /// Ends one holdMemoryTrims; what was kept waits for trimFreedMemory or the next purge.
     void releaseMemoryTrims() { trimHolds_ -= trimHolds_ > 0; }
-    /// Gives the heap memory freed by purges so far back to the system, held or not (nothing
-    /// when no purge has dropped a texture since the last time).
+    /// Gives the heap memory freed by purges so far back to the system, held or not, and the
+    /// resident pages of large libraries' code (`LibraryCode`): the next screen maps again the
+    /// part it runs. Nothing when no purge has dropped a texture since the last time.
     void trimFreedMemory();
 
     /// How the pictures made from now on keep their texels. Whole by default; the game's hosts
