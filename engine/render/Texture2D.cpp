@@ -84,7 +84,7 @@ PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
 
 // A picture is stored trimmed when that saves at least this share of its bytes, and this many.
 constexpr float kTrimmedShareAtMost = 0.95f;
-constexpr size_t kTrimSavesAtLeast = 64 * 1024;
+constexpr size_t kTrimSavesAtLeast = 16 * 1024;
 
 // The part of a picture of width x height to store: its visible texels and a clear texel around
 // them where they do not reach the edge (clamping then repeats that clear texel, as sampling the

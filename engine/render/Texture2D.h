@@ -36,7 +36,7 @@ enum class PictureStorage {
 class Texture2D : public Ref {
 public:
     /// Uploads `image`, premultiplying a copy if it is straight; with `storage` Trimmed, only the
-    /// part around its visible texels when that saves at least a twentieth of the bytes and 64 KB.
+    /// part around its visible texels when that saves at least a twentieth of the bytes and 16 KB.
     /// Null (with a log line) on failure.
     static Texture2D* createWithImage(const Image& image, PictureStorage storage = PictureStorage::Whole);
     /// Uploads raw pixels (`data` may be null for an uninitialised texture). `premultiplied`
