@@ -178,7 +178,7 @@ bool TextureCache::removeSomeUnusedTextures(size_t maxBytes) {
         }
     }
     trimPending_ = trimPending_ || removed > 0;
-    if (trimHolds_ == 0) trimFreedMemory();
+    if (trimHolds_ == 0) trimHeap();
     for (; it != textures_.end(); ++it)
         if (it->second->referenceCount() == 1 && !kept_.count(it->first)) return true;
     return false;
@@ -186,12 +186,18 @@ bool TextureCache::removeSomeUnusedTextures(size_t maxBytes) {
 
 void TextureCache::trimFreedMemory() {
     if (!trimPending_) return;
+    trimHeap();
+    // The code the old screen ran (the shader compiler's, mostly): this is a screen change's
+    // quiet frame, and the next screen maps again what it runs.
+    LibraryCode::releaseResidentPages();
+}
+
+void TextureCache::trimHeap() {
+    if (!trimPending_) return;
     trimPending_ = false;
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
-    // The shader compiler's code that the old screen ran: a screen change is a quiet frame.
-    LibraryCode::releaseResidentPages();
 }
 
 void TextureCache::removeAll() {
