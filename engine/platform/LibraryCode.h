@@ -6,7 +6,10 @@ namespace engine {
 
 /// The machine code of big shared libraries the process maps. On Linux the GL driver's shader
 /// compiler is one: about 47 MB of its code is resident after the first shaders are made, most
-/// of it never run again (later shaders run a part of it).
+/// of it never run again (later shaders run a part of it). A host calls releaseResidentPages in
+/// a quiet frame after busy ones (the desktop host: half a second of frames under half their
+/// time after one over it); it takes about a millisecond, and the pages run again come back as
+/// minor faults.
 class LibraryCode {
 public:
     /// Drops from this process's resident memory the pages of every executable, read-only

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "engine/base/Log.h"
-#include "engine/platform/LibraryCode.h"
 #include "engine/render/Image.h"
 
 #if defined(__GLIBC__)
@@ -178,21 +177,13 @@ bool TextureCache::removeSomeUnusedTextures(size_t maxBytes) {
         }
     }
     trimPending_ = trimPending_ || removed > 0;
-    if (trimHolds_ == 0) trimHeap();
+    if (trimHolds_ == 0) trimFreedMemory();
     for (; it != textures_.end(); ++it)
         if (it->second->referenceCount() == 1 && !kept_.count(it->first)) return true;
     return false;
 }
 
 void TextureCache::trimFreedMemory() {
-    if (!trimPending_) return;
-    trimHeap();
-    // The code the old screen ran (the shader compiler's, mostly): this is a screen change's
-    // quiet frame, and the next screen maps again what it runs.
-    LibraryCode::releaseResidentPages();
-}
-
-void TextureCache::trimHeap() {
     if (!trimPending_) return;
     trimPending_ = false;
 #if defined(__GLIBC__)

@@ -66,11 +66,8 @@ public:
     void holdMemoryTrims() { ++trimHolds_; }
     /// Ends one holdMemoryTrims; what was kept waits for trimFreedMemory or the next purge.
     void releaseMemoryTrims() { trimHolds_ -= trimHolds_ > 0; }
-    /// Gives the heap memory freed by purges so far back to the system, held or not, and the
-    /// resident pages of large libraries' code (`LibraryCode`, about a millisecond): for a
-    /// screen change's quiet frame, after which the next screen maps again the part it runs.
-    /// Nothing when no purge has dropped a texture since the last time. (A purge while no trims
-    /// are held gives back the heap memory alone: it may come in a busy frame.)
+    /// Gives the heap memory freed by purges so far back to the system, held or not (nothing
+    /// when no purge has dropped a texture since the last time).
     void trimFreedMemory();
 
     /// How the pictures made from now on keep their texels. Whole by default; the game's hosts
@@ -118,7 +115,6 @@ private:
     std::string resolve(const std::string& name) const;
     Cover coverFor(const std::string& name) const;
     Texture2D* addDecoded(Decoded& decoded, const std::string& name);
-    void trimHeap();
 
     PathResolver resolver_;
     std::map<std::string, RefPtr<Texture2D>> textures_;
