@@ -1,7 +1,5 @@
 // The hair: a clip per style filled with a finished colour picture, or with the skin's natural
 // colour under free spray strokes; a second clip for styles with a top part; the whole-hair dye.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -44,35 +42,6 @@ void showCanvasOn(Sprite* sprite, const ModelCanvas& layer) {
     sprite->setTextureRect(Rect{Vec2{}, layer.size()});
     sprite->setFlipY(true);
     sprite->setBlendFunc(BlendFunc::premultiplied());
-}
-
-// The part of a clip's canvas (canvas points, origin bottom-left) that can hold anything: what
-// the clip's visible texels cover and a clear texel around them, so that the part, sampled
-// anywhere near its edge, reads what the whole canvas would. Paint only lands where the clip
-// is (the colours blend over its alpha).
-Rect paintablePart(const Sprite* clip) {
-    const Size size = clip->contentSize();
-    const Rect whole{Vec2{}, size};
-    const engine::Texture2D* picture = clip->texture();
-    if (!picture || picture->contentSize().width != size.width || picture->contentSize().height != size.height)
-        return whole;
-    const Rect& visible = picture->visibleRect(); // texel rows from the top
-    if (visible.size.width <= 0 || visible.size.height <= 0) return Rect{0, 0, 1, 1};
-    const float x0 = std::max(0.f, std::floor(visible.minX()) - 1);
-    const float x1 = std::min(size.width, std::ceil(visible.maxX()) + 1);
-    const float top = std::max(0.f, std::floor(visible.minY()) - 1);
-    const float bottom = std::min(size.height, std::ceil(visible.maxY()) + 1);
-    return {x0, size.height - bottom, x1 - x0, bottom - top};
-}
-
-// Shows `layer`, which holds `part` of a canvas the size of `clip`, on `sprite` placed as the
-// whole canvas would be: the canvas's centre at the sprite's position.
-void showCanvasPartOn(Sprite* sprite, const ModelCanvas& layer, const Rect& part, const Sprite* clip) {
-    showCanvasOn(sprite, layer);
-    if (!layer || part.size.width <= 0 || part.size.height <= 0) return;
-    const Size whole = clip->contentSize();
-    sprite->setAnchorPoint({(whole.width / 2 - part.origin.x) / part.size.width,
-                            (whole.height / 2 - part.origin.y) / part.size.height});
 }
 
 } // namespace
@@ -229,14 +198,12 @@ void ModelSprite::updateHairTop(int style) {
     hairTopHighlight_->setTexture(format("mods_hair_tp_hl_%d_top.png", style));
     hairTopHighlight_->setPosition(hairSprite_->position());
 
-    // Most of the top's clip is clear: its canvas holds the part the clip covers.
-    const Rect part = paintablePart(clip);
-    hairTopLayer_ = makeCanvas(int(part.size.width), int(part.size.height), kTransparent);
+    hairTopLayer_ = makeCanvas(int(clip->contentSize().width), int(clip->contentSize().height), kTransparent);
     if (!hairTopSprite_) {
         hairTopSprite_ = Sprite::create();
         addChild(hairTopSprite_, 300);
     }
-    showCanvasPartOn(hairTopSprite_, hairTopLayer_, part, clip);
+    showCanvasOn(hairTopSprite_, hairTopLayer_);
     hairTopSprite_->setPosition(hairSprite_->position());
     updateHairTopRender();
 }
@@ -245,26 +212,20 @@ void ModelSprite::updateHairTop(int style) {
 
 void ModelSprite::composeHair(ModelCanvas& layer, Sprite* clip, Sprite* shown) {
     if (!layer || !clip || !shown) return;
-    // A layer smaller than its clip holds the clip's paintable part (see paintablePart).
-    const bool whole = layer.size().width == clip->contentSize().width &&
-                       layer.size().height == clip->contentSize().height;
-    const Vec2 partOrigin = whole ? Vec2{0, 0} : paintablePart(clip).origin;
-    const AffineTransform toLayer =
-        whole ? AffineTransform::identity() : AffineTransform::translation(-partOrigin.x, -partOrigin.y);
     auto& renderer = canvasRenderer();
     layer.texture->beginWithClear(0, 0, 0, 0);
-    clip->visit(renderer, toLayer);
+    clip->visit(renderer, AffineTransform::identity());
     if (hairDyeShown_) {
-        if (hairBaseColour_) hairBaseColour_->visit(renderer, toLayer);
+        if (hairBaseColour_) hairBaseColour_->visit(renderer, AffineTransform::identity());
         if (Sprite* spray = hairCanvas_.view()) {
             // Each screen point of the spray canvas lands on the same screen point of the hair.
-            const Vec2 lowerLeft = shown->convertToWorldSpace(Vec2{-partOrigin.x, -partOrigin.y});
+            const Vec2 lowerLeft = shown->convertToWorldSpace(Vec2{0, 0});
             spray->setPosition(Vec2{kHairCanvasWidth / 2.0f, kHairCanvasHeight / 2.0f} - lowerLeft);
             spray->setBlendFunc(kOverDestination);
-            spray->visit(renderer, toLayer);
+            spray->visit(renderer, AffineTransform::identity());
         }
     } else if (hairColourPicture_) {
-        hairColourPicture_->visit(renderer, toLayer);
+        hairColourPicture_->visit(renderer, AffineTransform::identity());
     }
     layer.texture->end();
 }
