@@ -19,6 +19,16 @@
 namespace engine {
 namespace {
 
+// Premultiplied RGBA texels (`bytes` of them, four a texel) made straight in place.
+void unpremultiplyPixels(uint8_t* pixels, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c) pixels[i + c] = uint8_t(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+    }
+}
+
+
 // Larger pictures are refused before anything is allocated: they are corrupt or hostile
 // headers, not game art. The largest picture the game ships is 768 x 1152 and a photo is
 // 327 x 485; 4096 x 4096 leaves room for screenshots of big screens and the art contact sheet.
@@ -235,8 +245,6 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 
 std::vector<uint8_t> Image::encodePng() const {
     if (empty()) return {};
-    Image straight = *this;
-    straight.unpremultiply();
 
     // One pass with a fast deflate level: saving a look happens while a child waits, and the
     // smallest file is not worth a second of her time.
@@ -249,7 +257,8 @@ std::vector<uint8_t> Image::encodePng() const {
     }
     std::vector<uint8_t> bytes;
     bytes.reserve(size_t(width_) * size_t(height_));
-    std::vector<png_bytep> rows(static_cast<size_t>(height_));
+    // Premultiplied pixels are made straight a row at a time: no copy of the whole picture.
+    std::vector<uint8_t> straightRow(premultiplied_ ? size_t(width_) * 4 : 0);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return {};
@@ -259,9 +268,18 @@ std::vector<uint8_t> Image::encodePng() const {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(width_), png_uint_32(height_), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    for (int y = 0; y < height_; ++y) rows[size_t(y)] = straight.data() + size_t(y) * size_t(width_) * 4;
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    const size_t stride = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = pixels_.data() + size_t(y) * stride;
+        if (premultiplied_) {
+            std::memcpy(straightRow.data(), row, stride);
+            unpremultiplyPixels(straightRow.data(), stride);
+            row = straightRow.data();
+        }
+        png_write_row(png, const_cast<png_bytep>(row));
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
 }
@@ -337,11 +355,7 @@ void Image::premultiply() {
 
 void Image::unpremultiply() {
     if (!premultiplied_) return;
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        const unsigned a = pixels_[i + 3];
-        if (a == 255 || a == 0) continue;
-        for (int c = 0; c < 3; ++c) pixels_[i + c] = uint8_t(std::min(255u, (pixels_[i + c] * 255u + a / 2) / a));
-    }
+    unpremultiplyPixels(pixels_.data(), pixels_.size());
     premultiplied_ = false;
 }
 

@@ -97,6 +97,7 @@ void RenderTarget::beginWithClearInside(Renderer& renderer, Color4F color, const
         log("RenderTarget: begin while already drawing into this canvas");
         return;
     }
+    if (!makeFramebuffer()) return; // a canvas without texels yet is all clear: they start so
     renderer_ = &renderer;
     renderer.beginTarget(framebuffer_, width_, height_, Mat4::orthographic(0, float(width_), 0, float(height_)),
                          texture_.get(), this, pixels);
@@ -123,6 +124,18 @@ void RenderTarget::end() {
     }
     renderer_->endTarget();
     renderer_ = nullptr;
+    giveBackClearTexels();
+}
+
+// A canvas left all clear (cleared, nothing drawn since) holds no texels until it is drawn into
+// again, as before its first drawing. Not with a stencil buffer, which stays attached.
+void RenderTarget::giveBackClearTexels() {
+    if (!framebuffer_ || depthStencil_ || !texture_->hasStorage()) return;
+    const Rect& visible = texture_->visibleRect();
+    if (visible.size.width > 0 && visible.size.height > 0) return;
+    glDeleteFramebuffers(1, &framebuffer_);
+    framebuffer_ = 0;
+    texture_->releaseStorage();
 }
 
 bool RenderTarget::attachStencil() {

@@ -15,7 +15,7 @@ class Renderer;
 /// buffer would double their memory). Between `begin` and `end` everything drawn lands in the
 /// canvas, in the canvas's own coordinates (0..width × 0..height points, origin bottom-left).
 /// Canvases nest. Its texels take memory from the first drawing into it on (until then the
-/// texture shows clear as it is).
+/// texture shows clear as it is), and give it back when a drawing leaves it all clear.
 ///
 /// The texture stores row 0 at the bottom (as GL does): a sprite showing it must flip it
 /// vertically to show it the right way up.
@@ -63,6 +63,7 @@ public:
 private:
     RenderTarget() = default;
     bool makeFramebuffer();
+    void giveBackClearTexels();
 
     RefPtr<Texture2D> texture_;
     unsigned framebuffer_ = 0;

@@ -84,7 +84,7 @@ PictureCoverage measureCoverage(const uint8_t* pixels, int width, int height) {
 
 // A picture is stored trimmed when that saves at least this share of its bytes, and this many.
 constexpr float kTrimmedShareAtMost = 0.95f;
-constexpr size_t kTrimSavesAtLeast = 64 * 1024;
+constexpr size_t kTrimSavesAtLeast = 16 * 1024;
 
 // The part of a picture of width x height to store: its visible texels and a clear texel around
 // them where they do not reach the edge (clamping then repeats that clear texel, as sampling the
@@ -132,11 +132,25 @@ Texture2D* Texture2D::createClear(TexturePixelFormat format, int width, int heig
         t->storedRect_ = Rect{0, 0, float(width), float(height)}; // coordinates as for all the texels
         t->visibleRect_ = {};
         t->allocated_ = false;
+        t->madeClear_ = true;
         return true;
     });
 }
 
 bool Texture2D::allocateStorage() { return allocateWith(nullptr); }
+
+bool Texture2D::releaseStorage() {
+    if (!madeClear_ || !allocated_ || !name_ || !isEmpty(visibleRect_)) return false;
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    GLStateCache::bindTexture(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(glFormat(format_)), 1, 1, 0, glFormat(format_), GL_UNSIGNED_BYTE, clear);
+    allocated_ = false;
+    const size_t bytes = size_t(bytesPerPixel(format_));
+    g_aliveBytes -= byteSize_ - bytes;
+    byteSize_ = bytes;
+    return true;
+}
 
 bool Texture2D::allocateWith(const void* texels) {
     if (allocated_) return true;
@@ -224,6 +238,7 @@ bool Texture2D::initWithData(const void* data, TexturePixelFormat format, int wi
     releaseGL();
     contentVersion_ = ++g_lastContentVersion;
     partChangeCount_ = 0;
+    madeClear_ = false;
     const int storedWidth = int(stored.size.width), storedHeight = int(stored.size.height);
     glGenTextures(1, &name_);
     GLStateCache::bindTexture(name_);

@@ -36,7 +36,7 @@ enum class PictureStorage {
 class Texture2D : public Ref {
 public:
     /// Uploads `image`, premultiplying a copy if it is straight; with `storage` Trimmed, only the
-    /// part around its visible texels when that saves at least a twentieth of the bytes and 64 KB.
+    /// part around its visible texels when that saves at least a twentieth of the bytes and 16 KB.
     /// Null (with a log line) on failure.
     static Texture2D* createWithImage(const Image& image, PictureStorage storage = PictureStorage::Whole);
     /// Uploads raw pixels (`data` may be null for an uninitialised texture). `premultiplied`
@@ -64,6 +64,11 @@ public:
     /// contents undefined: the caller writes them all (a canvas clears them). The name, the
     /// coordinates and the filter stay. False (with a log line) when GL has no memory for them.
     bool allocateStorage();
+    /// The reverse of allocateStorage for a texture made by createClear whose texels are all
+    /// clear again (an empty visible rectangle): GL holds one clear texel, which samples the
+    /// same. The name, the coordinates, the filter and the content version stay. False (nothing
+    /// done) for other textures.
+    bool releaseStorage();
 
     /// Linear filtering (the default).
     void setAntiAliasTexParameters();
@@ -142,6 +147,7 @@ private:
     bool premultiplied_ = false;
     bool opaque_ = false;
     bool allocated_ = true;
+    bool madeClear_ = false; ///< made by createClear: its storage may come and go
     uint64_t contentVersion_ = 0;
     /// The last few changes known to cover part of the texels only, oldest first; a change of
     /// unknown extent empties it.

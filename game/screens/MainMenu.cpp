@@ -8,6 +8,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "game/app/MultiResolutionSupport.h"
@@ -134,12 +135,18 @@ void MainMenu::gotoCamera(engine::Ref*) {
     engine::Director& director = engine::Director::instance();
     engine::Vec2 origin = director.visibleOrigin();
     engine::Size visible = director.visibleSize();
-    if (engine::Sprite* flash = engine::Sprite::create("mmb_cameraEffect.png")) {
+    static constexpr const char* kFlashPicture = "mmb_cameraEffect.png";
+    if (engine::Sprite* flash = engine::Sprite::create(kFlashPicture)) {
         flash->setPosition({origin.x + visible.width / 2, origin.y + visible.height / 2});
         MultiResolutionSupport::coverVisibleArea(flash);
         addChild(flash, kFlashZ);
         flash->runAction(engine::Sequence::create(engine::FadeTo::create(kFlashSeconds, 0),
-                                                  engine::CallFunc::create([this] { callCameraDelegate(); }),
+                                                  engine::CallFunc::create([this] {
+                                                      callCameraDelegate();
+                                                      // A screen-sized picture shown for a moment:
+                                                      // its memory goes with the flash.
+                                                      engine::TextureCache::instance().removeTextureForKey(kFlashPicture);
+                                                  }),
                                                   engine::RemoveSelf::create(true)));
     } else {
         engine::log("MainMenu: no camera flash picture; the picture is still taken after %.1f s", kFlashSeconds);

@@ -29,6 +29,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/LibraryCode.h"
 #include "engine/platform/ProcessHeap.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/platform/egl/HeadlessContext.h"
@@ -285,12 +286,27 @@ private:
                                 screen_->screenshots().size() > shotsBefore);
             }
             stats_.countFrameRun();
+            releaseCodeWhenQuietAgain(wallMs);
             if (!director.isPaused()) screenStale_ = !draw;
             ++frame;
         }
         director.setFrameRenderer(screen_.get());
         // A shot asked for by the last command still gets its picture.
         if (screen_->pendingScreenshots() > 0) screen_->takePendingScreenshots();
+    }
+
+    // A busy frame (a build, pictures decoded, shaders made: more than half a frame's time) runs
+    // code that quiet frames do not, the GL driver's shader compiler most of all. Half a second
+    // of quiet frames later, the pages of that code go back to the system (about a millisecond);
+    // whatever runs again maps them again from the file cache.
+    void releaseCodeWhenQuietAgain(double wallMs) {
+        if (wallMs > kBusyFrameMs) {
+            codeReleaseDue_ = true;
+            quietFrames_ = 0;
+        } else if (codeReleaseDue_ && ++quietFrames_ >= kQuietFramesBeforeCodeRelease) {
+            LibraryCode::releaseResidentPages();
+            codeReleaseDue_ = false;
+        }
     }
 
     int finish() {
@@ -337,6 +353,10 @@ private:
     hosts::HostInput hostInput_ = makeHostInput();
     bool quit_ = false;
     bool inBackground_ = false;
+    static constexpr double kBusyFrameMs = 8;
+    static constexpr int kQuietFramesBeforeCodeRelease = 30;
+    bool codeReleaseDue_ = true; // the start is the busiest of all
+    int quietFrames_ = 0;
 };
 
 } // namespace

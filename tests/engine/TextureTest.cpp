@@ -222,6 +222,52 @@ TEST_F(Texture, CanvasTakesItsMemoryAtTheFirstDrawing) {
     EXPECT_TRUE(colorNear(canvas->readPixels().pixel(150, 100), {255, 0, 0, 255}));
 }
 
+// A canvas left all clear gives its texels back and shows and reads clear as before its first
+// drawing; drawing into it again, a part of it only or all of it, takes them again.
+TEST_F(Texture, CanvasLeftAllClearGivesItsMemoryBack) {
+    AutoreleasePool::shared().drain();
+    const size_t before = Texture2D::aliveBytes();
+    Renderer renderer;
+    RefPtr<RenderTarget> canvas = RenderTarget::create(300, 200);
+    ASSERT_TRUE(canvas);
+    canvas->beginWithClear(renderer, Color4F{1, 0, 0, 1});
+    canvas->end();
+    ASSERT_TRUE(canvas->texture()->hasStorage());
+    const uint64_t red = canvas->texture()->contentVersion();
+
+    canvas->clear(renderer, Color4F{0, 0, 0, 0});
+    EXPECT_FALSE(canvas->texture()->hasStorage());
+    EXPECT_LE(Texture2D::aliveBytes(), before + 4);
+    EXPECT_NE(canvas->texture()->contentVersion(), red);
+    const Image cleared = canvas->readPixels();
+    EXPECT_TRUE(std::all_of(cleared.data(), cleared.data() + cleared.byteSize(), [](uint8_t b) { return b == 0; }));
+
+    RefPtr<RenderTarget> screen = RenderTarget::create(8, 8);
+    const auto shownOnBlue = [&] {
+        screen->beginWithClear(renderer, Color4F{0, 0, 1, 1});
+        RefPtr<Sprite> shown = Sprite::createWithTexture(canvas->texture());
+        shown->setPosition(4, 4);
+        shown->visit(renderer, AffineTransform::identity());
+        screen->end();
+        return screen->readPixels().pixel(4, 4);
+    };
+    EXPECT_TRUE(colorNear(shownOnBlue(), {0, 0, 255, 255}));
+
+    // Drawing into a part: the rest was clear, and reads so.
+    canvas->beginWithClearInside(renderer, Color4F{0, 1, 0, 1}, Viewport{0, 0, 10, 10});
+    canvas->end();
+    EXPECT_TRUE(canvas->texture()->hasStorage());
+    const Image part = canvas->readPixels();
+    EXPECT_TRUE(colorNear(part.pixel(5, 195), {0, 255, 0, 255})); // bottom-left, top row first
+    EXPECT_TRUE(colorNear(part.pixel(150, 100), {0, 0, 0, 0}));
+    EXPECT_TRUE(colorNear(shownOnBlue(), {0, 0, 255, 255}));
+
+    canvas->beginWithClear(renderer, Color4F{1, 1, 1, 1});
+    canvas->end();
+    EXPECT_TRUE(colorNear(shownOnBlue(), {255, 255, 255, 255}));
+    EXPECT_EQ(Texture2D::aliveBytes(), before + 300u * 200u * 4u + 8u * 8u * 4u);
+}
+
 class TextureCacheTest : public testsupport::GlTest {
 protected:
     void SetUp() override {
