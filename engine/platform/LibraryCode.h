@@ -13,9 +13,10 @@ namespace engine {
 class LibraryCode {
 public:
     /// Drops from this process's resident memory the pages of every executable, read-only
-    /// mapping of a file that spans at least `minBytes` (code is never written, so nothing is
-    /// lost: a page run again is mapped again from the system's file cache, which still holds
-    /// it). Returns the bytes those mappings spanned; 0 where the system has no such call.
+    /// mapping of a file that spans at least `minBytes` and holds no page written in this
+    /// process (so nothing is lost: a page run again is mapped again from the system's file
+    /// cache, which still holds it). Returns the bytes those mappings spanned; 0 where the
+    /// system has no such call.
     static size_t releaseResidentPages(size_t minBytes = kLargeLibraryBytes);
 
     /// What counts as a large library's code by default.

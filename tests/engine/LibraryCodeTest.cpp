@@ -59,3 +59,29 @@ TEST(LibraryCode, DropsTheResidentPagesOfLargeCodeMappingsAndTheyReadTheSame) {
     for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(pages[i], content[i]) << i;
     munmap(code, bytes);
 }
+
+// A code mapping with a page written in this process (as a text relocation does) holds the only
+// copy of that page: it is left resident, and the written byte stays.
+TEST(LibraryCode, KeepsACodeMappingWithAPageWrittenInThisProcess) {
+    char path[] = "/tmp/belvora-library-code-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const size_t bytes = size_t(1) << 20;
+    const std::vector<unsigned char> content(bytes, 0x90);
+    ASSERT_EQ(write(fd, content.data(), bytes), ssize_t(bytes));
+    void* code = mmap(nullptr, bytes, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+    close(fd);
+    unlink(path);
+    if (code == MAP_FAILED) GTEST_SKIP() << "the temporary folder does not allow code to be mapped";
+    auto* pages = static_cast<unsigned char*>(code);
+    ASSERT_EQ(mprotect(code, bytes, PROT_READ | PROT_WRITE), 0);
+    pages[4096 * 3] = 0xc3;
+    ASSERT_EQ(mprotect(code, bytes, PROT_READ | PROT_EXEC), 0);
+    unsigned sum = 0;
+    for (size_t i = 0; i < bytes; i += 4096) sum += pages[i]; // every page resident
+
+    LibraryCode::releaseResidentPages(bytes);
+    EXPECT_GE(residentKb(code), long(bytes / 1024) - 64) << sum;
+    EXPECT_EQ(pages[4096 * 3], 0xc3) << "the written page kept its byte";
+    munmap(code, bytes);
+}
