@@ -16,6 +16,7 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,11 +26,17 @@ namespace engine {
 
 namespace {
 
-// Decoding ahead must never slow the frames the game thread draws meanwhile: on a machine with
-// few cores the workers yield to it. Linux (and Android) give each thread its own nice value.
+// Decoding ahead must never slow the frames the game thread draws meanwhile: the workers decode
+// only on cores that would otherwise idle. A lower nice value alone let each newly started
+// worker hold a core for a whole time slice while the game thread or the GL's threads waited
+// (on two cores the frame that started a prefetch ran 10 to 16 ms). A game thread that waits
+// for a picture sleeps, and leaves the worker its core. Linux (and Android) schedule each thread
+// on its own; where the idle class is refused, a nice value below the game thread's.
 void lowerThisThreadsPriority() {
 #if defined(__linux__)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    const sched_param idle{};
+    if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
 }
 
