@@ -27,16 +27,18 @@ namespace engine {
 namespace {
 
 // Decoding ahead must never slow the frames the game thread draws meanwhile: the workers decode
-// only on cores that would otherwise idle. A lower nice value alone let each newly started
-// worker hold a core for a whole time slice while the game thread or the GL's threads waited
-// (on two cores the frame that started a prefetch ran 10 to 16 ms). A game thread that waits
-// for a picture sleeps, and leaves the worker its core. Linux (and Android) schedule each thread
-// on its own; where the idle class is refused, a nice value below the game thread's.
-void lowerThisThreadsPriority() {
+// only on cores that would otherwise idle (`onIdleCores`). A lower nice value alone let each newly
+// started worker hold a core for a whole time slice while the game thread or the GL's threads
+// waited (on two cores the frame that started a prefetch ran 10 to 16 ms). Pictures needed soon
+// get a worker below the game thread instead (see hurryPrefetched). Linux (and Android) schedule
+// each thread on its own; where the idle class is refused, the nice value holds.
+void lowerThisThreadsPriority(bool onIdleCores) {
 #if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     const sched_param idle{};
-    if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    if (onIdleCores) sched_setscheduler(0, SCHED_IDLE, &idle);
+#else
+    (void)onIdleCores;
 #endif
 }
 
@@ -121,7 +123,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
-        if (!isReady(it->second)) budget_->setUnlimited(true); // never wait on a worker that waits
+        if (!isReady(it->second)) {
+            budget_->setUnlimited(true); // never wait on a worker that waits
+            hurryPrefetched();
+        }
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
         if (decoded && decoded->ok) return addDecoded(*decoded, name);
@@ -232,21 +237,29 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     if (queue->jobs.empty()) return;
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
-    for (size_t w = 0; w < workers; ++w) {
-        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_] {
-            lowerThisThreadsPriority();
-            for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
-                budget->waitForRoom();
-                auto decoded = std::make_shared<Decoded>();
-                const Job& job = queue->jobs[i];
-                decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
-                if (decoded->ok) decoded->image.premultiply();
-                budget->add(decoded->image.byteSize());
-                decoded->budget = budget;
-                queue->jobs[i].result.set_value(std::move(decoded));
-            }
-        }));
-    }
+    auto decode = [queue, budget = budget_](bool onIdleCores) {
+        lowerThisThreadsPriority(onIdleCores);
+        for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
+            budget->waitForRoom();
+            auto decoded = std::make_shared<Decoded>();
+            const Job& job = queue->jobs[i];
+            decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
+            if (decoded->ok) decoded->image.premultiply();
+            budget->add(decoded->image.byteSize());
+            decoded->budget = budget;
+            queue->jobs[i].result.set_value(std::move(decoded));
+        }
+    };
+    for (size_t w = 0; w < workers; ++w) workers_.push_back(std::async(std::launch::async, decode, true));
+    hurries_.push_back([this, queue, decode] {
+        if (queue->next.load() < queue->jobs.size()) workers_.push_back(std::async(std::launch::async, decode, false));
+    });
+}
+
+void TextureCache::hurryPrefetched() {
+    std::vector<std::function<void()>> hurries;
+    hurries.swap(hurries_);
+    for (auto& hurry : hurries) hurry();
 }
 
 
@@ -275,6 +288,7 @@ size_t TextureCache::uploadPrefetched(size_t count) {
 
 void TextureCache::dropPrefetched() {
     budget_->setUnlimited(true); // the workers finish what they hold; nobody uploads it
+    hurryPrefetched();           // while the game thread waits for them
     for (std::future<void>& worker : workers_) worker.wait();
     workers_.clear();
     prefetched_.clear();

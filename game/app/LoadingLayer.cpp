@@ -290,6 +290,9 @@ void LoadingLayer::waitOneFrame(float dt) {
         if (!purging_) prefetchNextLayer();
         return;
     }
+    // Decoding ahead takes idle cores only; what is left this close to the build gets a worker
+    // of its own.
+    if (waitedSeconds_ >= kLoadingSeconds - kHurryDecodingSeconds) TextureCache::instance().hurryPrefetched();
     auto* ahead = dynamic_cast<BuiltAhead*>(nextLayer_);
     if (ahead && !builtAhead_ && waitedSeconds_ >= kLoadingSeconds - kBuildAheadSeconds) {
         startRecordingBuild(); // what the parts built ahead ask for is the screen's too

@@ -38,6 +38,9 @@ public:
     /// Seconds before the build in which a screen that builds parts ahead (BuiltAhead) builds
     /// them, a part a frame (instead of uploading pictures in those frames).
     static constexpr float kBuildAheadSeconds = 0.2f;
+    /// Seconds before the build from which pictures still decoding get a worker that does not
+    /// wait for idle cores.
+    static constexpr float kHurryDecodingSeconds = 0.5f;
     /// Seconds from building the next screen to removing the loading layer.
     static constexpr float kRemoveDelay = 0.35f;
     /// The armature file and name of the loading animation.
