@@ -16,7 +16,6 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__)
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,19 +25,15 @@ namespace engine {
 
 namespace {
 
-// Decoding ahead must never slow the frames the game thread draws meanwhile: the workers decode
-// only on cores that would otherwise idle (`onIdleCores`). A lower nice value alone let each newly
-// started worker hold a core for a whole time slice while the game thread or the GL's threads
-// waited (on two cores the frame that started a prefetch ran 10 to 16 ms). Pictures needed soon
-// get a worker below the game thread instead (see hurryPrefetched). Linux (and Android) schedule
-// each thread on its own; where the idle class is refused, the nice value holds.
-void lowerThisThreadsPriority(bool onIdleCores) {
+// Decoding ahead must never slow the frames the game thread draws meanwhile: on a machine with
+// few cores the workers yield to it. Linux (and Android) give each thread its own nice value.
+// Even so, workers that start together each hold a core for a time slice as they start, while the
+// game thread and the GL's threads wait (with four on two cores, the frame that started a prefetch
+// ran 10 to 16 ms): they start one after another, kWorkerStagger apart, at once when someone waits.
+constexpr auto kWorkerStagger = std::chrono::milliseconds(40);
+void lowerThisThreadsPriority() {
 #if defined(__linux__)
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-    const sched_param idle{};
-    if (onIdleCores) sched_setscheduler(0, SCHED_IDLE, &idle);
-#else
-    (void)onIdleCores;
 #endif
 }
 
@@ -60,6 +55,11 @@ struct TextureCache::DecodeBudget {
     size_t waiting = 0;     ///< bytes decoded and not yet uploaded or dropped
     bool unlimited = false; ///< someone waits for a picture: decode on regardless
 
+    // Blocks until `start` or until someone waits for a picture.
+    void waitToStart(std::chrono::steady_clock::time_point start) {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait_until(lock, start, [this] { return unlimited; });
+    }
     // Blocks until a picture may be decoded.
     void waitForRoom() {
         std::unique_lock<std::mutex> lock(mutex);
@@ -123,10 +123,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         recorded_.push_back(name);
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (auto it = prefetched_.find(name); it != prefetched_.end()) {
-        if (!isReady(it->second)) {
-            budget_->setUnlimited(true); // never wait on a worker that waits
-            hurryPrefetched();
-        }
+        if (!isReady(it->second)) budget_->setUnlimited(true); // never wait on a worker that waits
         std::shared_ptr<Decoded> decoded = it->second.get();
         prefetched_.erase(it);
         if (decoded && decoded->ok) return addDecoded(*decoded, name);
@@ -237,29 +234,23 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     if (queue->jobs.empty()) return;
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
-    auto decode = [queue, budget = budget_](bool onIdleCores) {
-        lowerThisThreadsPriority(onIdleCores);
-        for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
-            budget->waitForRoom();
-            auto decoded = std::make_shared<Decoded>();
-            const Job& job = queue->jobs[i];
-            decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
-            if (decoded->ok) decoded->image.premultiply();
-            budget->add(decoded->image.byteSize());
-            decoded->budget = budget;
-            queue->jobs[i].result.set_value(std::move(decoded));
-        }
-    };
-    for (size_t w = 0; w < workers; ++w) workers_.push_back(std::async(std::launch::async, decode, true));
-    hurries_.push_back([this, queue, decode] {
-        if (queue->next.load() < queue->jobs.size()) workers_.push_back(std::async(std::launch::async, decode, false));
-    });
-}
-
-void TextureCache::hurryPrefetched() {
-    std::vector<std::function<void()>> hurries;
-    hurries.swap(hurries_);
-    for (auto& hurry : hurries) hurry();
+    for (size_t w = 0; w < workers; ++w) {
+        const auto start = std::chrono::steady_clock::now() + kWorkerStagger * long(w);
+        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_, start] {
+            lowerThisThreadsPriority();
+            budget->waitToStart(start);
+            for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
+                budget->waitForRoom();
+                auto decoded = std::make_shared<Decoded>();
+                const Job& job = queue->jobs[i];
+                decoded->ok = decoded->image.loadFile(job.path, job.cover.width, job.cover.height);
+                if (decoded->ok) decoded->image.premultiply();
+                budget->add(decoded->image.byteSize());
+                decoded->budget = budget;
+                queue->jobs[i].result.set_value(std::move(decoded));
+            }
+        }));
+    }
 }
 
 
@@ -288,7 +279,6 @@ size_t TextureCache::uploadPrefetched(size_t count) {
 
 void TextureCache::dropPrefetched() {
     budget_->setUnlimited(true); // the workers finish what they hold; nobody uploads it
-    hurryPrefetched();           // while the game thread waits for them
     for (std::future<void>& worker : workers_) worker.wait();
     workers_.clear();
     prefetched_.clear();

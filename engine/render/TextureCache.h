@@ -1,7 +1,6 @@
 #pragma once
 // Textures loaded from picture files, shared by name.
 #include <functional>
-#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -90,10 +89,6 @@ public:
     size_t uploadPrefetched(size_t count);
     /// Forgets prefetched pictures nobody asked for (waits for decodes under way).
     void dropPrefetched();
-    /// Prefetching decodes on cores that would otherwise idle; this adds a worker that decodes
-    /// what is left below the game thread's priority, for pictures needed soon (a wait for a
-    /// picture still decoding does so too).
-    void hurryPrefetched();
     /// Number of prefetched pictures not yet asked for.
     size_t prefetchedCount() const { return prefetched_.size(); }
     /// Number of those whose decode has finished (ready for uploadPrefetched).
@@ -127,7 +122,6 @@ private:
     std::map<std::string, Cover> covers_; ///< names decoded no larger than needed to cover these
     std::map<std::string, std::future<std::shared_ptr<Decoded>>> prefetched_;
     std::vector<std::future<void>> workers_;
-    std::vector<std::function<void()>> hurries_; ///< one per prefetch, until hurried or dropped
     std::shared_ptr<DecodeBudget> budget_;
     int trimHolds_ = 0;
     bool trimPending_ = false; ///< a purge dropped textures since the memory was last given back

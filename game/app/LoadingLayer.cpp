@@ -290,8 +290,6 @@ void LoadingLayer::waitOneFrame(float dt) {
         if (!purging_) prefetchNextLayer();
         return;
     }
-    // Decoding ahead takes idle cores only; what is left from here on gets a worker of its own.
-    if (waitedSeconds_ >= kLoadingSeconds - kHurryDecodingSeconds) TextureCache::instance().hurryPrefetched();
     auto* ahead = dynamic_cast<BuiltAhead*>(nextLayer_);
     if (ahead && !builtAhead_ && waitedSeconds_ >= kLoadingSeconds - kBuildAheadSeconds) {
         startRecordingBuild(); // what the parts built ahead ask for is the screen's too

@@ -38,11 +38,6 @@ public:
     /// Seconds before the build in which a screen that builds parts ahead (BuiltAhead) builds
     /// them, a part a frame (instead of uploading pictures in those frames).
     static constexpr float kBuildAheadSeconds = 0.2f;
-    /// Seconds before the build from which pictures still decoding get a worker that does not
-    /// wait for idle cores (half a second into the wait: the frame that starts the decoding
-    /// stays short, and a busy device still decodes the next screen, and what the level select
-    /// loads with the start screen, before the build).
-    static constexpr float kHurryDecodingSeconds = 2.0f;
     /// Seconds from building the next screen to removing the loading layer.
     static constexpr float kRemoveDelay = 0.35f;
     /// The armature file and name of the loading animation.

@@ -406,32 +406,6 @@ TEST_F(TextureCacheTest, DecodingAheadStopsAtItsBudgetAndNeverKeepsAWaitingBuild
     EXPECT_EQ(cache.prefetchedCount(), 0u);
 }
 
-TEST_F(TextureCacheTest, HurriedDecodingDecodesEachPictureOnceAndAHurryWithNothingLeftIsHarmless) {
-    TextureCache& cache = TextureCache::instance();
-    Image big(1024, 1024);
-    big.fill({9, 8, 7, 255});
-    std::vector<std::string> names;
-    for (int i = 0; i < 10; ++i) {
-        names.push_back("hurried" + std::to_string(i) + ".png");
-        ASSERT_TRUE(big.saveToFile((folder_ / names.back()).string()));
-    }
-    cache.prefetch(names); // the workers stop at their budget, part of the way through
-    cache.hurryPrefetched();
-    cache.hurryPrefetched(); // once per prefetch
-    for (int polls = 0; cache.prefetchedCount() > 0 && polls < 4000; ++polls)
-        if (cache.uploadPrefetched(1) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(cache.prefetchedCount(), 0u);
-    EXPECT_EQ(cache.textureCount(), names.size());
-    for (const std::string& name : names) {
-        ASSERT_NE(cache.textureForKey(name), nullptr) << name;
-        EXPECT_EQ(cache.textureForKey(name)->pixelWidth(), 1024) << name;
-    }
-    cache.hurryPrefetched(); // nothing left to decode
-    cache.prefetch({"a.png", "b.png"});
-    cache.dropPrefetched(); // hurries what is left and waits for it
-    EXPECT_EQ(cache.prefetchedCount(), 0u);
-}
-
 // What a texture knows about its clear texels, from a picture or from what was drawn into it.
 TEST_F(Texture, VisibleRectangleAndOpacityFollowThePixels) {
     struct Case {
