@@ -27,6 +27,10 @@ namespace {
 
 // Decoding ahead must never slow the frames the game thread draws meanwhile: on a machine with
 // few cores the workers yield to it. Linux (and Android) give each thread its own nice value.
+// Even so, workers that start together each hold a core for a time slice as they start, while the
+// game thread and the GL's threads wait (with four on two cores, the frame that started a prefetch
+// ran 10 to 16 ms): they start one after another, kWorkerStagger apart, at once when someone waits.
+constexpr auto kWorkerStagger = std::chrono::milliseconds(40);
 void lowerThisThreadsPriority() {
 #if defined(__linux__)
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
@@ -51,6 +55,11 @@ struct TextureCache::DecodeBudget {
     size_t waiting = 0;     ///< bytes decoded and not yet uploaded or dropped
     bool unlimited = false; ///< someone waits for a picture: decode on regardless
 
+    // Blocks until `start` or until someone waits for a picture.
+    void waitToStart(std::chrono::steady_clock::time_point start) {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait_until(lock, start, [this] { return unlimited; });
+    }
     // Blocks until a picture may be decoded.
     void waitForRoom() {
         std::unique_lock<std::mutex> lock(mutex);
@@ -226,8 +235,10 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(queue->jobs.size(), std::min(4u, cores - 1));
     for (size_t w = 0; w < workers; ++w) {
-        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_] {
+        const auto start = std::chrono::steady_clock::now() + kWorkerStagger * long(w);
+        workers_.push_back(std::async(std::launch::async, [queue, budget = budget_, start] {
             lowerThisThreadsPriority();
+            budget->waitToStart(start);
             for (size_t i; (i = queue->next.fetch_add(1)) < queue->jobs.size();) {
                 budget->waitForRoom();
                 auto decoded = std::make_shared<Decoded>();
