@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 
@@ -109,7 +110,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (running_ && child->running_) child->onExit();
     if (cleanup) child->cleanup();
     if (child->parent_ == this) {
-        std::erase(children_, child);
+        // Searched from the back: removing every child, last first, stays linear.
+        const auto at = std::find(children_.rbegin(), children_.rend(), child);
+        if (at != children_.rend()) children_.erase(std::next(at).base());
         child->parent_ = nullptr;
         child->updateDisplayedOpacity(255);
         child->updateDisplayedColor(colors::white);
