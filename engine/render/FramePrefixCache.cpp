@@ -369,6 +369,11 @@ FramePrefixCache::LinedUp FramePrefixCache::lineUp(size_t index) {
     Viewport dirty = dirty_;
     const Viewport pixels = pixelBounds(current_, index);
     if (!addChanged(parts, dirty, pixels)) return LinedUp::No;
+    // Held, in the place of the copy's last batch: the batches since the last match are taken as
+    // changed in place, and the copy ends here (it is not to hold batches that keep changing).
+    const bool endsCopy = holding_ && next + unmatched_ + 1 >= keptCount_;
+    for (size_t i = next; endsCopy && i < keptCount_; ++i)
+        if (!addChanged(parts, dirty, pixelBounds(previous_, i))) return LinedUp::No;
     takeCopyBeforeChange(index);
     dirtyParts_ = std::move(parts);
     dirty_ = dirty;
@@ -376,6 +381,11 @@ FramePrefixCache::LinedUp FramePrefixCache::lineUp(size_t index) {
     patchedPixels_.push_back(pixels);
     ++unmatched_;
     linedUp_ = index + 1;
+    if (endsCopy) {
+        passedOver_ += keptCount_ - next;
+        nextPrevious_ = keptCount_;
+        unmatched_ = 0;
+    }
     return LinedUp::InOpening;
 }
 
