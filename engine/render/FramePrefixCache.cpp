@@ -341,7 +341,7 @@ bool FramePrefixCache::isPatched(size_t index) const {
 
 // Lines the batch up with the last frame's: the batch in the same place, repeated or changed
 // little, else (where no batch of either frame is hidden or scissored) the same batch a few places
-// on, those passed over patched where they were drawn, or a batch the last frame did not draw,
+// away, those passed over patched where they were drawn, or a batch the last frame did not draw,
 // patched where it is drawn now. PastCopy: it repeats one past those the held copy holds.
 FramePrefixCache::LinedUp FramePrefixCache::lineUp(size_t index) {
     const size_t count = previous_.entries.size(), next = nextPrevious_;

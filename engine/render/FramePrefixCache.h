@@ -57,8 +57,8 @@ struct DrawBatch {
 ///
 /// Batches are lined up with the last frame's even when a few have come or gone in between (a
 /// sparkle appearing among the layers, a menu's buttons hidden): a batch that repeats one a few
-/// places on in the last frame goes on the opening, and those passed over are patched where the
-/// last frame drew them; a batch the last frame did not draw is patched where it draws now.
+/// places away in the last frame goes on the opening, and those passed over are patched where the
+/// last frame drew them; a batch that repeats none is patched where it draws now.
 ///
 /// When a large first batch has differed, beyond what can be redrawn over a copy, in the frames
 /// before (thousands of sprites moving), recording it costs more than the copy can give back: the
