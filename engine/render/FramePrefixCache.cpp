@@ -36,6 +36,8 @@ constexpr size_t kSampledBatchVertices = 4096;
 constexpr unsigned kUnrepeatedFramesBeforeSampling = 2;
 constexpr unsigned kProbeFrames = 30;
 constexpr size_t kSampleVertices = 16;
+// A batch is looked for at most this many places before or after where it was in the last frame.
+constexpr size_t kMaxShift = 8;
 
 // BELVORA_FRAME_TRACE set: one line a frame on stderr, what the cache recorded and why it stopped.
 int traceLevel() {
@@ -107,6 +109,7 @@ void FramePrefixCache::Record::clear() {
     entries.clear();
     vertices.clear();
     runs.clear();
+    anyCovered = false;
     framebuffer = -1;
     scissor = {};
 }
@@ -161,6 +164,11 @@ bool FramePrefixCache::beginFrame(const Viewport& viewport, int framebuffer, Col
     recordedInFull_ = false;
     firstBatchDiffered_ = false;
     patched_.clear();
+    patchedPixels_.clear();
+    linedUp_ = 0;
+    nextPrevious_ = 0;
+    unmatched_ = 0;
+    passedOver_ = 0;
     dirty_ = {};
     dirtyParts_.clear();
     if (enabled_ && keptCount_ > 0) startHolding();
@@ -195,15 +203,24 @@ bool FramePrefixCache::offer(const DrawBatch& batch, bool comparable) {
         return true;
     }
     const size_t index = current_.entries.size() - 1;
-    if (repeating_ && (repeatsPrevious(index) || patch(index))) {
-        if (!holding_) return true;
-        if (index + 1 < keptCount_) return false;
+    if (!repeating_) return true;
+    const LinedUp lined = lineUp(index);
+    if (lined == LinedUp::No) {
+        endRepeatedRun();
+        return true;
+    }
+    if (!holding_) return true;
+    if (lined == LinedUp::PastCopy) { // the batches the copy holds end before this one
+        keptCount_ = index;
         stopHolding();
         drawCopyAndNewPart();
-        return false;
+        return true;
     }
-    endRepeatedRun();
-    return true;
+    if (nextPrevious_ < keptCount_) return false;
+    keptCount_ = index + 1;
+    stopHolding();
+    drawCopyAndNewPart();
+    return false;
 }
 
 void FramePrefixCache::interrupt() {
@@ -252,6 +269,7 @@ bool FramePrefixCache::record(const DrawBatch& batch) {
     entry.projection = batch.projection;
     entry.scissor = batch.scissor;
     entry.coveredLater = batch.coveredLater;
+    current_.anyCovered = current_.anyCovered || batch.coveredLater;
     entry.firstVertex = uint32_t(current_.vertices.size());
     entry.vertexCount = uint32_t(batch.vertexCount);
     entry.firstRun = uint32_t(current_.runs.size());
@@ -321,36 +339,136 @@ bool FramePrefixCache::isPatched(size_t index) const {
     return std::find(patched_.begin(), patched_.end(), index) != patched_.end();
 }
 
-bool FramePrefixCache::repeatsOrPatched(size_t index) const { return repeatsPrevious(index) || isPatched(index); }
-
-// A batch that differs from the last frame's may be redrawn over the copy when what changed stays
-// small. Held back, the copy must hold the part the opening is drawn in; past the copy, both
-// versions must be drawn everywhere: it is drawn now and the batches after it may still repeat.
-bool FramePrefixCache::patch(size_t index) {
-    const bool pastCopy = !holding_ && index >= keptCount_;
-    if (index >= previous_.entries.size()) return false;
-    const Entry& now = current_.entries[index];
-    const Entry& before = previous_.entries[index];
-    if (now.coveredLater || before.coveredLater) return false;
-    // Held back inside the part of the screen the copy holds (all of it, or the part shown beside
-    // a picture coming over the screen): only what changed inside that part is drawn again.
-    const Viewport shown = isEmpty(now.scissor) ? current_.viewport : now.scissor;
-    const bool held = holding_ && index < keptCount_ && contains(keptArea_, shown) &&
-                      (keptArea_ == current_.viewport || !isEmpty(now.scissor));
-    if (!held && !(pastCopy && isEmpty(now.scissor) && isEmpty(before.scissor))) return false;
-    const Viewport changed = intersection(changedPixels(index), shown);
+// Lines the batch up with the last frame's: the batch in the same place, repeated or changed
+// little, else (where no batch of either frame is hidden or scissored) the same batch a few places
+// away, those passed over patched where they were drawn, or a batch the last frame did not draw,
+// patched where it is drawn now. PastCopy: it repeats one past those the held copy holds.
+FramePrefixCache::LinedUp FramePrefixCache::lineUp(size_t index) {
+    const size_t count = previous_.entries.size(), next = nextPrevious_;
+    if (unmatched_ == 0 && next < count) {
+        if (repeatsPrevious(index, next) || (drawsAsBefore(index, next) && patch(index, next))) {
+            matchWith(index, next);
+            return LinedUp::InOpening;
+        }
+    }
+    if (!canShift()) {
+        if (unmatched_ > 0 || next >= count || !patch(index, next)) return LinedUp::No;
+        matchWith(index, next);
+        return LinedUp::InOpening;
+    }
+    const size_t before = repeatedNear(index, next + unmatched_);
+    if (before < count) {
+        const bool pastCopy = holding_ && before >= keptCount_;
+        if (!(pastCopy && index == 0)) {
+            if (!passOver(holding_ ? std::min(before, keptCount_) : before)) return LinedUp::No;
+            matchWith(index, before);
+            return pastCopy ? LinedUp::PastCopy : LinedUp::InOpening;
+        }
+    }
     std::vector<Viewport> parts = dirtyParts_;
-    addPart(parts, changed);
+    Viewport dirty = dirty_;
+    const Viewport pixels = pixelBounds(current_, index);
+    if (!addChanged(parts, dirty, pixels)) return LinedUp::No;
+    // Held, in the place of the copy's last batch: the batches since the last match are taken as
+    // changed in place, and the copy ends here (it is not to hold batches that keep changing).
+    const bool endsCopy = holding_ && next + unmatched_ + 1 >= keptCount_;
+    for (size_t i = next; endsCopy && i < keptCount_; ++i)
+        if (!addChanged(parts, dirty, pixelBounds(previous_, i))) return LinedUp::No;
+    takeCopyBeforeChange(index);
+    dirtyParts_ = std::move(parts);
+    dirty_ = dirty;
+    patched_.push_back(index);
+    patchedPixels_.push_back(pixels);
+    ++unmatched_;
+    linedUp_ = index + 1;
+    if (endsCopy) {
+        passedOver_ += keptCount_ - next;
+        nextPrevious_ = keptCount_;
+        unmatched_ = 0;
+    }
+    return LinedUp::InOpening;
+}
+
+// The last frame's batch, at or after the next to compare, that the batch repeats, looked for a few
+// places around `expected` (where it is when the batches since the last match changed in place),
+// nearest first; the last frame's batch count when there is none.
+size_t FramePrefixCache::repeatedNear(size_t index, size_t expected) const {
+    const size_t count = previous_.entries.size();
+    for (size_t distance = 0; distance <= kMaxShift; ++distance) {
+        if (distance <= expected - nextPrevious_ && expected - distance < count && repeatsPrevious(index, expected - distance))
+            return expected - distance;
+        if (distance > 0 && expected + distance < count && repeatsPrevious(index, expected + distance))
+            return expected + distance;
+    }
+    return count;
+}
+
+// Batches may be lined up a few places apart where every batch of both frames is drawn on the
+// whole screen, and a held copy holds all of it.
+bool FramePrefixCache::canShift() const {
+    return !current_.anyCovered && !previous_.anyCovered && isEmpty(current_.scissor) && isEmpty(previous_.scissor) &&
+           (!holding_ || keptArea_ == current_.viewport);
+}
+
+// Adds the pixels a batch changes to the rectangles redrawn over the copy; false when they would
+// then exceed what is worth redrawing.
+bool FramePrefixCache::addChanged(std::vector<Viewport>& parts, Viewport& dirty, const Viewport& pixels) const {
+    addPart(parts, pixels);
     double area = 0;
     for (const Viewport& part : parts) area += double(part.width) * part.height;
     if (area > kMaxPatchShare * current_.viewport.width * current_.viewport.height) return false;
-    const Viewport dirty = unite(dirty_, changed);
-    // Drawn next: what repeats before it may be kept now, as before any batch that differs.
-    if (pastCopy && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
+    dirty = unite(dirty, pixels);
+    return true;
+}
+
+// The last frame's batches from the next one to compare up to `end` are left out this frame:
+// patched where they were drawn.
+bool FramePrefixCache::passOver(size_t end) {
+    std::vector<Viewport> parts = dirtyParts_;
+    Viewport dirty = dirty_;
+    for (size_t i = nextPrevious_; i < end; ++i)
+        if (!addChanged(parts, dirty, pixelBounds(previous_, i))) return false;
+    dirtyParts_ = std::move(parts);
+    dirty_ = dirty;
+    return true;
+}
+
+void FramePrefixCache::matchWith(size_t index, size_t before) {
+    passedOver_ += before - nextPrevious_;
+    nextPrevious_ = before + 1;
+    unmatched_ = 0;
+    linedUp_ = index + 1;
+}
+
+// A batch that differs from the last frame's batch `before` in its place may be redrawn over the
+// copy when what changed stays small. Held back, the copy must hold the part the opening is drawn
+// in; past the copy, both versions must be drawn everywhere: it is drawn now and the batches after
+// it may still repeat.
+bool FramePrefixCache::patch(size_t index, size_t before) {
+    const Entry& now = current_.entries[index];
+    const Entry& was = previous_.entries[before];
+    if (now.coveredLater || was.coveredLater) return false;
+    // Held back inside the part of the screen the copy holds (all of it, or the part shown beside
+    // a picture coming over the screen): only what changed inside that part is drawn again.
+    const Viewport shown = isEmpty(now.scissor) ? current_.viewport : now.scissor;
+    const bool held = holding_ && contains(keptArea_, shown) && (keptArea_ == current_.viewport || !isEmpty(now.scissor));
+    if (!held && !(!holding_ && isEmpty(now.scissor) && isEmpty(was.scissor))) return false;
+    const Viewport changed = intersection(changedPixels(index, before), shown);
+    std::vector<Viewport> parts = dirtyParts_;
+    Viewport dirty = dirty_;
+    if (!addChanged(parts, dirty, changed)) return false;
+    takeCopyBeforeChange(index);
     dirty_ = dirty;
     dirtyParts_ = std::move(parts);
     patched_.push_back(index);
+    patchedPixels_.push_back(changed);
     return true;
+}
+
+// A changed batch past the copy is drawn next: what repeats before it may be kept now, as before
+// any batch that differs.
+void FramePrefixCache::takeCopyBeforeChange(size_t index) {
+    if (!holding_ && index > keptCount_ && !isPatched(index - 1) && worthKeeping(index)) takeCopy(index);
 }
 
 // The pixels a batch can touch (window coordinates, a pixel of margin), within the viewport.
@@ -378,20 +496,20 @@ Viewport FramePrefixCache::toPixels(double minX, double minY, double maxX, doubl
 // What a batch that differs from the last frame's can change on screen: wherever either version
 // is drawn or, when only its texture's texels changed and the texture knows which, where those
 // texels show.
-Viewport FramePrefixCache::changedPixels(size_t index) const {
+Viewport FramePrefixCache::changedPixels(size_t index, size_t before) const {
     Viewport pixels;
-    if (drawsAsBefore(index) && changedTexelPixels(index, pixels)) return pixels;
-    return unite(pixelBounds(current_, index), pixelBounds(previous_, index));
+    if (drawsAsBefore(index, before) && changedTexelPixels(index, before, pixels)) return pixels;
+    return unite(pixelBounds(current_, index), pixelBounds(previous_, before));
 }
 
 // The pixels of the batch's quads that show texels changed since the last frame, a texel wider
 // each side for the filtering. False when the texture does not know what changed or a quad does
 // not map its texture as a sprite does (texture axes along its sides).
-bool FramePrefixCache::changedTexelPixels(size_t index, Viewport& pixels) const {
+bool FramePrefixCache::changedTexelPixels(size_t index, size_t before, Viewport& pixels) const {
     const Entry& now = current_.entries[index];
     Texture2D* texture = now.texture.get();
     Rect texels;
-    if (!texture || !texture->changedSince(previous_.entries[index].textureContent, texels)) return false;
+    if (!texture || !texture->changedSince(previous_.entries[before].textureContent, texels)) return false;
     pixels = {};
     if (texels.size.width <= 0 || texels.size.height <= 0) return true;
     const double w = texture->pixelWidth(), h = texture->pixelHeight();
@@ -430,15 +548,16 @@ bool FramePrefixCache::changedTexelPixels(size_t index, Viewport& pixels) const 
     return true;
 }
 
-bool FramePrefixCache::repeatsPrevious(size_t index) const {
-    return drawsAsBefore(index) && current_.entries[index].textureContent == previous_.entries[index].textureContent;
+bool FramePrefixCache::repeatsPrevious(size_t index, size_t before) const {
+    return drawsAsBefore(index, before) &&
+           current_.entries[index].textureContent == previous_.entries[before].textureContent;
 }
 
 // The same draw call as the last frame's, whatever its texture's texels.
-bool FramePrefixCache::drawsAsBefore(size_t index) const {
-    if (index >= previous_.entries.size()) return false;
+bool FramePrefixCache::drawsAsBefore(size_t index, size_t previousIndex) const {
+    if (previousIndex >= previous_.entries.size()) return false;
     const Entry& now = current_.entries[index];
-    const Entry& before = previous_.entries[index];
+    const Entry& before = previous_.entries[previousIndex];
     if (now.program != before.program || now.textureName != before.textureName || !(now.blend == before.blend) ||
         now.projection.m != before.projection.m || now.vertexCount != before.vertexCount ||
         now.runCount != before.runCount)
@@ -488,10 +607,9 @@ double FramePrefixCache::pixelArea(const DrawBatch& batch) const {
 void FramePrefixCache::endRepeatedRun() {
     if (!repeating_) return;
     repeating_ = false;
-    size_t repeated = current_.entries.size();
-    if (repeated > 0 && !repeatsOrPatched(repeated - 1)) --repeated; // the batch that differs
+    const size_t repeated = linedUp_; // a batch recorded after them differs
     firstBatchDiffered_ = repeated == 0 && !current_.entries.empty() && !previous_.entries.empty();
-    if (holding_ && repeated == current_.entries.size() && patchLeftOut(repeated)) return;
+    if (holding_ && patchLeftOut(repeated)) return;
     // A copy reaching no further than changed batches would be taken again next frame.
     if (holding_) keptCount_ = 0;
     size_t worth = repeated;
@@ -509,12 +627,12 @@ void FramePrefixCache::endRepeatedRun() {
     else if (repeated < keptCount_) keptCount_ = 0;
 }
 
-// Every batch held so far repeats or was patched, but the opening ends before the last of those
-// the copy holds (a picture less than in the last frame): those left out changed the pixels where
-// the last frame drew them. When those stay small too, the copy is drawn, patched there, and
-// holds the shorter opening from now on.
+// The held batches, lined up with the last frame's, end before the last of those the copy holds
+// (a picture less than in the last frame, or another one in its place): those left out changed the
+// pixels where the last frame drew them. When those stay small too, the copy is drawn, patched
+// there, and holds the held batches from now on.
 bool FramePrefixCache::patchLeftOut(size_t count) {
-    if (count == 0 || count >= keptCount_ || keptCount_ > previous_.entries.size()) return false;
+    if (count == 0 || nextPrevious_ >= keptCount_ || keptCount_ > previous_.entries.size()) return false;
     if (!(keptArea_ == current_.viewport) || !isEmpty(current_.scissor) || !isEmpty(previous_.scissor)) return false;
     auto covered = [](const Entry& entry) { return entry.coveredLater; };
     if (std::any_of(current_.entries.begin(), current_.entries.end(), covered) ||
@@ -522,7 +640,7 @@ bool FramePrefixCache::patchLeftOut(size_t count) {
         return false;
     std::vector<Viewport> parts = dirtyParts_;
     Viewport dirty = dirty_;
-    for (size_t i = count; i < keptCount_; ++i) {
+    for (size_t i = nextPrevious_; i < keptCount_; ++i) {
         const Viewport left = pixelBounds(previous_, i);
         addPart(parts, left);
         dirty = unite(dirty, left);
@@ -532,6 +650,7 @@ bool FramePrefixCache::patchLeftOut(size_t count) {
     if (area > kMaxPatchShare * current_.viewport.width * current_.viewport.height) return false;
     dirty_ = dirty;
     dirtyParts_ = std::move(parts);
+    passedOver_ += keptCount_ - nextPrevious_;
     keptCount_ = count;
     stopHolding();
     drawCopyAndNewPart();
@@ -763,14 +882,14 @@ void FramePrefixCache::traceFrame() {
     if (!traceLevel()) return;
     Trace& t = trace_;
     std::fprintf(stderr,
-                 "frame: offered %zu, recorded %zu (%s), kept %zu of %zu, patched %zu [%d %d %d %d], copies +%u, "
-                 "from copy +%u, patched +%u\n",
+                 "frame: offered %zu, recorded %zu (%s), kept %zu of %zu, patched %zu [%d %d %d %d], left out %zu, "
+                 "copies +%u, from copy +%u, patched +%u\n",
                  t.offered, t.stoppedAt, t.why, keptCount_, previous_.entries.size(), patched_.size(), dirty_.x,
-                 dirty_.y, dirty_.width, dirty_.height, counts_.copiesTaken - t.copies,
+                 dirty_.y, dirty_.width, dirty_.height, passedOver_, counts_.copiesTaken - t.copies,
                  counts_.framesFromCopy - t.fromCopy, counts_.framesPatched - t.patched);
-    for (const size_t index : patched_) {
-        const Viewport v = changedPixels(index);
-        std::fprintf(stderr, "  patched batch %zu: [%d %d %d %d]\n", index, v.x, v.y, v.width, v.height);
+    for (size_t i = 0; i < patched_.size(); ++i) {
+        const Viewport& v = patchedPixels_[i];
+        std::fprintf(stderr, "  patched batch %zu: [%d %d %d %d]\n", patched_[i], v.x, v.y, v.width, v.height);
     }
     t = Trace{};
     t.copies = counts_.copiesTaken;

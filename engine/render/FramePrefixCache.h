@@ -55,6 +55,11 @@ struct DrawBatch {
 /// opening that ends sooner than the copy's (a picture less at its end) is patched the same way
 /// where the pictures left out were drawn.
 ///
+/// Batches are lined up with the last frame's even when a few have come or gone in between (a
+/// sparkle appearing among the layers, a menu's buttons hidden): a batch that repeats one a few
+/// places away in the last frame goes on the opening, and those passed over are patched where the
+/// last frame drew them; a batch that repeats none is patched where it draws now.
+///
 /// When a large first batch has differed, beyond what can be redrawn over a copy, in the frames
 /// before (thousands of sprites moving), recording it costs more than the copy can give back: the
 /// cache then compares a sample of its vertices only, and records nothing of a frame whose sample
@@ -130,6 +135,7 @@ private:
     };
     struct Record {
         std::vector<Entry> entries;
+        bool anyCovered = false; ///< an entry is `coveredLater`
         std::vector<V3F_C4B_T2F> vertices;
         std::vector<VertexRun> runs;
         Viewport viewport;
@@ -143,14 +149,22 @@ private:
     bool skipsUnlikeFirstBatch(const DrawBatch& batch);
     static void takeSample(const DrawBatch& batch, Sample& sample);
     void countUnrepeatedFrame();
-    bool repeatsPrevious(size_t index) const;
-    bool drawsAsBefore(size_t index) const;
-    Viewport changedPixels(size_t index) const;
-    bool changedTexelPixels(size_t index, Viewport& pixels) const;
+    /// How a recorded batch lines up with the last frame's.
+    enum class LinedUp { No, InOpening, PastCopy };
+    LinedUp lineUp(size_t index);
+    size_t repeatedNear(size_t index, size_t expected) const;
+    bool canShift() const;
+    bool addChanged(std::vector<Viewport>& parts, Viewport& dirty, const Viewport& pixels) const;
+    bool passOver(size_t end);
+    void matchWith(size_t index, size_t before);
+    bool repeatsPrevious(size_t index, size_t before) const;
+    bool drawsAsBefore(size_t index, size_t before) const;
+    Viewport changedPixels(size_t index, size_t before) const;
+    bool changedTexelPixels(size_t index, size_t before, Viewport& pixels) const;
     Viewport toPixels(double minX, double minY, double maxX, double maxY) const;
     bool isPatched(size_t index) const;
-    bool repeatsOrPatched(size_t index) const;
-    bool patch(size_t index);
+    bool patch(size_t index, size_t before);
+    void takeCopyBeforeChange(size_t index);
     void drawCopyPatched(const Viewport& needed);
     static void addPart(std::vector<Viewport>& parts, Viewport part);
     Viewport pixelBounds(const Record& record, size_t index) const;
@@ -183,6 +197,11 @@ private:
     size_t keptCount_ = 0;   ///< leading batches of `previous_` whose pixels the copy holds
     Viewport keptArea_;      ///< the pixels of the copy that hold them
     std::vector<size_t> patched_; ///< this frame's batches that differ from the last frame's, kept
+    std::vector<Viewport> patchedPixels_; ///< what each of them changes
+    size_t linedUp_ = 0;      ///< leading batches of this frame lined up with the last frame's
+    size_t nextPrevious_ = 0; ///< the last frame's batch the next one is compared with first
+    size_t unmatched_ = 0;    ///< batches lined up since the last that repeats one of the last frame
+    size_t passedOver_ = 0;   ///< batches of the last frame left out this frame
     Viewport dirty_;              ///< the pixels they cover, before and now
     std::vector<Viewport> dirtyParts_; ///< the same pixels as rectangles redrawn one by one
     RefPtr<Texture2D> copy_;

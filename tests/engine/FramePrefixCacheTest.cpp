@@ -1,7 +1,8 @@
 // The renderer's copy of a frame's unchanged opening must never show anything but what drawing
 // every batch would: two identical worlds are drawn frame by frame, one with the copy and one
 // without, through random changes (layers moving, texels replaced between frames and while
-// batches wait, canvases drawn into, filters, raw GL, the clear colour), and every frame's pixels
+// batches wait, canvases drawn into, filters, raw GL, the clear colour, batches coming and going
+// in the middle of the frame), and every frame's pixels
 // must be the same, whether the copy is put back by a framebuffer blit or drawn as a picture.
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ struct Changes {
     bool blink = false;            // ... or shows the other picture
     float topX = 0;                // the small sprite on top moves every frame
     bool dropTop = false;          // ... or is left out: the frame's opening ends a batch sooner
+    int sparkles = -1;             // sparkles shown from now on between the layers (0..3; -1: as before)
+    bool toggleEye = false;        // the eye is hidden, or shown again: a batch less or more under the layers
 };
 
 struct World {
@@ -78,6 +81,8 @@ struct World {
     float eyeX = 40;
     bool shut = false;
     bool nearest = false;
+    int sparkles = 0;
+    bool eyeHidden = false;
     Color4F clear{0, 0, 0.2f, 1};
 
     explicit World(bool withCopy) {
@@ -86,6 +91,8 @@ struct World {
     }
 
     Image draw(const Changes& changes, int frame) {
+        if (changes.sparkles >= 0) sparkles = changes.sparkles;
+        if (changes.toggleEye) eyeHidden = !eyeHidden;
         if (changes.moveLayer) layerX = float(frame % 7) * 3;
         if (changes.replaceBetween) layer->updateData(patternTexels(uint32_t(frame)).data(), 0, 0, 8, 8);
         if (changes.toggleFilter) {
@@ -105,9 +112,14 @@ struct World {
 
         renderer.beginFrame({0, 0, kSize, kSize}, Mat4::orthographic(0, kSize, 0, kSize), clear);
         renderer.drawQuad(quadOver({0, 0, kSize, kSize}), background.get(), sprite(), BlendFunc::premultiplied());
-        renderer.drawQuad(quadOver({eyeX, 120.5f, 23.4f, 17}), shut ? eyeShut.get() : eyeOpen.get(), sprite(),
-                          BlendFunc::premultiplied());
+        if (!eyeHidden)
+            renderer.drawQuad(quadOver({eyeX, 120.5f, 23.4f, 17}), shut ? eyeShut.get() : eyeOpen.get(), sprite(),
+                              BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({layerX, 0, 240, kSize}), layer.get(), sprite(), BlendFunc::premultiplied());
+        // Each sparkle a batch of its own: neighbours never share a texture.
+        for (int i = 0; i < sparkles; ++i)
+            renderer.drawQuad(quadOver({150.0f + float(i) * 25, 60.0f + float(i * 13), 12, 12}),
+                              i % 2 ? eyeShut.get() : top.get(), sprite(), BlendFunc::premultiplied());
         renderer.drawQuad(quadOver({16, 16, 224, 224}), canvas->texture(), sprite(), BlendFunc::premultiplied());
         if (changes.replaceWhileHeld) layer->updateData(patternTexels(uint32_t(frame) + 1000).data(), 2, 2, 4, 4);
         if (changes.paintCanvas) {
@@ -184,6 +196,8 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         changes.blink = chance(6);
         changes.topX = float(frame % 50);
         changes.dropTop = chance(5);
+        if (chance(8)) changes.sparkles = int(random() % 4);
+        changes.toggleEye = chance(5);
         const unsigned fromCopyBefore = withCopy.renderer.framePrefixCache().counts().framesFromCopy;
         const Image expected = inFull.draw(changes, frame);
         const Image actual = withCopy.draw(changes, frame);
@@ -194,7 +208,8 @@ TEST_P(FramePrefixCacheTest, FramesDrawnFromTheCopyMatchFramesDrawnInFull) {
         // is taken in the next and drawn from then on.
         const bool quiet = !(changes.moveLayer || changes.replaceBetween || changes.replaceWhileHeld ||
                              changes.paintCanvas || changes.paintCanvasPart || changes.rawGL || changes.toggleFilter ||
-                             changes.newClearColor || changes.moveEye || changes.blink || changes.dropTop);
+                             changes.newClearColor || changes.moveEye || changes.blink || changes.dropTop ||
+                             changes.sparkles >= 0 || changes.toggleEye);
         if (quiet && quietFrames >= 3) {
             EXPECT_EQ(withCopy.renderer.framePrefixCache().counts().framesFromCopy, fromCopyBefore + 1)
                 << "frame " << frame << " repeats the three before it and was not drawn from the copy";
@@ -257,6 +272,38 @@ TEST_P(FramePrefixCacheTest, ABatchLeftOutAtTheEndOfTheOpeningIsPatchedAway) {
     EXPECT_EQ(after.copiesTaken, before.copiesTaken);
     EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), 5u);
     EXPECT_EQ(world.renderer.lastFrameStats().drawCalls, copyDrawCalls());
+}
+
+// Sparkles come between the layers, and the eye under them goes: the batches after them are lined
+// up with the last frame's a place or two on, the copy stays, and only where the sparkles are or
+// the eye was is drawn again.
+TEST_P(FramePrefixCacheTest, BatchesComingOrGoingInsideTheOpeningAreRedrawnOverTheCopy) {
+    World world(true), inFull(false);
+    Changes changes;
+    for (int frame = 0; frame < 3; ++frame) world.draw(changes, frame), inFull.draw(changes, frame);
+    const unsigned batches = world.renderer.framePrefixCache().keptBatches();
+    struct Step {
+        int sparkles;
+        bool toggleEye;
+        size_t kept;
+    };
+    const Step steps[] = {{1, false, batches + 1}, {3, false, batches + 3}, {3, true, batches + 2}, {0, true, batches}};
+    int frame = 3;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const FramePrefixCache::Counts before = world.renderer.framePrefixCache().counts();
+        changes.sparkles = step.sparkles;
+        changes.toggleEye = step.toggleEye;
+        const Image actual = world.draw(changes, frame);
+        const Image expected = inFull.draw(changes, frame);
+        EXPECT_TRUE(std::equal(expected.data(), expected.data() + expected.byteSize(), actual.data()));
+        const FramePrefixCache::Counts& after = world.renderer.framePrefixCache().counts();
+        EXPECT_EQ(after.framesFromCopy, before.framesFromCopy + 1);
+        EXPECT_EQ(after.framesPatched, before.framesPatched + 1);
+        EXPECT_EQ(after.copiesTaken, before.copiesTaken);
+        EXPECT_EQ(world.renderer.framePrefixCache().keptBatches(), step.kept);
+        ++frame;
+    }
 }
 
 // A part of a canvas drawn into between frames: only where that part shows is drawn again.
