@@ -38,22 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchSupport.h"
 #include "engine/app/Application.h"
-#include "engine/platform/LaunchOptions.h"
-#include "engine/audio/AudioPlayer.h"
-#include "engine/audio/SilentAudioBackend.h"
-#include "engine/files/FileUtils.h"
-#include "engine/nodes/Label.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/platform/ProcessHeap.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/GLHeaders.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/GameEntry.h"
 #include "game/app/LoadingLayer.h"
 #include "game/levels/LevelPresentation.h"
 #include "game/play/MainGameLayer.h"
@@ -213,28 +205,11 @@ void BM_PlayScene(benchmark::State& state) {
     ProcessHeap::useOneArena(); // as the game's hosts start, before the GL's threads
     if (!bench::useHeadlessContext(state, kWidth, kHeight)) return;
     HeadlessContext* context = bench::headlessContext(kWidth, kHeight);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "belvora-playscene-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-
-    FileUtils& files = FileUtils::instance();
-    files.setAssetRoot(assetFolder());
-    files.setWritablePath(data.string());
-    AudioPlayer::instance().setBackend(std::make_unique<SilentAudioBackend>());
-    LaunchOptions& launch = LaunchOptions::current();
-    launch.startScene = "play";
-    launch.headless = true;
-    launch.scripted = true;
-    Sprite::installTexturePathResolver();
-    TextureCache::instance().setPictureStorage(PictureStorage::Trimmed); // as the game's hosts run
-    Label::registerGameFonts();
-    Director& director = Director::instance();
-    director.setFrameSize({float(kWidth), float(kHeight)});
-    director.setClock(Clock::fixedStep(1.0 / 60.0));
+    const bench::DataFolder data("playscene");
     SceneRenderer screen(*context);
-    director.setFrameRenderer(&screen);
-    std::unique_ptr<Application> app = game::createGameApplication();
-    if (!app || !app->applicationDidFinishLaunching()) return state.SkipWithError("the game did not start");
+    std::unique_ptr<Application> app = bench::startGame(screen, kWidth, kHeight, data.path(), assetFolder());
+    if (!app) return state.SkipWithError("the game did not start");
+    Director& director = Director::instance();
 
     std::vector<double> curtain, play, painting, foundation;
     Change rebuild;
