@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "engine/app/Application.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -12,8 +15,11 @@
 #include "engine/platform/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Clock.h"
+#include "engine/render/GLHeaders.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/app/GameEntry.h"
+#include "game/app/LoadingLayer.h"
 
 namespace bench {
 
@@ -49,6 +55,35 @@ std::unique_ptr<engine::Application> startGame(engine::SceneRenderer& screen, in
     std::unique_ptr<Application> app = game::createGameApplication();
     if (!app || !app->applicationDidFinishLaunching()) return nullptr;
     return app;
+}
+
+using namespace engine;
+
+std::string assetFolder() {
+    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (exe.parent_path().parent_path() / "assets").string();
+}
+
+double frameMs() {
+    const auto start = std::chrono::steady_clock::now();
+    Director::instance().mainLoop();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool curtainShown() {
+    for (Node* child : Director::instance().runningScene()->children())
+        if (dynamic_cast<game::LoadingLayer*>(child)) return true;
+    return false;
+}
+
+Vec2 designToPixels(Vec2 design) {
+    Director& director = Director::instance();
+    const Rect viewport = director.viewportRect();
+    return {viewport.origin.x + design.x * director.viewScaleX(),
+            director.frameSize().height - (viewport.origin.y + design.y * director.viewScaleY())};
 }
 
 } // namespace bench

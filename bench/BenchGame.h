@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class Application;
 class SceneRenderer;
@@ -31,5 +33,17 @@ private:
 /// `screen`, saved data in `dataFolder`, pictures from `assetFolder`. Null when it does not start.
 std::unique_ptr<engine::Application> startGame(engine::SceneRenderer& screen, int width, int height,
                                                const std::filesystem::path& dataFolder, const std::string& assetFolder);
+
+/// The build's asset folder: $BELVORA_ASSET_DIR, else "assets" beside the bench folder.
+std::string assetFolder();
+
+/// Runs one frame of the game and waits for the GL to finish it; its wall time in ms.
+double frameMs();
+
+/// Whether the screen-change curtain is up.
+bool curtainShown();
+
+/// A design point (768 x 1152, origin bottom-left) in the frame's pixels (origin top-left).
+engine::Vec2 designToPixels(engine::Vec2 design);
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -19,15 +20,9 @@
 
 namespace {
 
-using engine::Vec2;
+using bench::assetFolder;
 
-// The build's asset folder: $BELVORA_ASSET_DIR, else "assets" beside the bench folder.
-std::string assetFolder() {
-    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (exe.parent_path().parent_path() / "assets").string();
-}
+using engine::Vec2;
 
 // One GL context and one medium-skin model with the lipgloss brush, shared by every benchmark.
 struct Setup {

@@ -53,19 +53,17 @@
 
 namespace {
 
+using bench::assetFolder;
+using bench::frameMs;
+using bench::curtainShown;
+using bench::designToPixels;
+
 using namespace engine;
 
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kCurtainFrames = 300; // the curtain is gone after about 3.2 s
 constexpr int kPlayFrames = 200;
 constexpr int kPaintFrames = 240;
-
-std::string assetFolder() {
-    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (exe.parent_path().parent_path() / "assets").string();
-}
 
 // The process's peak resident memory so far (VmHWM), in MiB; 0 where it cannot be read.
 double peakResidentMegabytes() {
@@ -77,13 +75,6 @@ double peakResidentMegabytes() {
         if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1) break;
     std::fclose(status);
     return kilobytes / 1024;
-}
-
-double frameMs() {
-    const auto start = std::chrono::steady_clock::now();
-    Director::instance().mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // CPU time of every thread of the process so far, in ms.
@@ -108,14 +99,6 @@ Layer* shownScreen() {
             shown = static_cast<Layer*>(child);
     }
     return shown;
-}
-
-// A design point (768 x 1152, origin bottom-left) in the frame's pixels (origin top-left).
-Vec2 designToPixels(Vec2 design) {
-    Director& director = Director::instance();
-    const Rect viewport = director.viewportRect();
-    return {viewport.origin.x + design.x * director.viewScaleX(),
-            director.frameSize().height - (viewport.origin.y + design.y * director.viewScaleY())};
 }
 
 // Picks the rouge (first tool page) and brushes back and forth across the right cheek.
@@ -160,12 +143,6 @@ std::vector<double> brushFoundation(double& cpuMsPerFrame) {
     director.dispatchTouchEnded(0, designToPixels({320, 700}));
     for (int i = 0; i < 60; ++i) frameMs(); // the tool bar comes back
     return brushing;
-}
-
-bool curtainShown() {
-    for (Node* child : Director::instance().runningScene()->children())
-        if (dynamic_cast<game::LoadingLayer*>(child)) return true;
-    return false;
 }
 
 // The longest frames of a change of screens behind the curtain.

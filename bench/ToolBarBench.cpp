@@ -37,23 +37,14 @@
 
 namespace {
 
+using bench::assetFolder;
+using bench::frameMs;
+using bench::curtainShown;
+using bench::designToPixels;
+
 using namespace engine;
 
 constexpr int kWidth = 720, kHeight = 1280;
-
-std::string assetFolder() {
-    if (const char* folder = std::getenv("BELVORA_ASSET_DIR")) return folder;
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (exe.parent_path().parent_path() / "assets").string();
-}
-
-double frameMs() {
-    const auto start = std::chrono::steady_clock::now();
-    Director::instance().mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Runs `count` frames and adds their times to `times`.
 void runFrames(int count, std::vector<double>& times) {
@@ -70,12 +61,6 @@ double median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-bool curtainShown() {
-    for (Node* child : Director::instance().runningScene()->children())
-        if (dynamic_cast<game::LoadingLayer*>(child)) return true;
-    return false;
-}
-
 // Frames until the curtain has gone (at most `limit`).
 void runWhileCurtainShown(int limit) {
     for (int i = 0; i < limit && curtainShown(); ++i) frameMs();
@@ -85,14 +70,6 @@ game::MainGameLayer* playScene() {
     for (Node* child : Director::instance().runningScene()->children())
         if (auto* layer = dynamic_cast<game::MainGameLayer*>(child)) return layer;
     return nullptr;
-}
-
-// A design point (768 x 1152, origin bottom-left) in the frame's pixels (origin top-left).
-Vec2 designToPixels(Vec2 design) {
-    Director& director = Director::instance();
-    const Rect viewport = director.viewportRect();
-    return {viewport.origin.x + design.x * director.viewScaleX(),
-            director.frameSize().height - (viewport.origin.y + design.y * director.viewScaleY())};
 }
 
 // A tap as the script plays one: down in one frame, up before the next.
